@@ -1,0 +1,513 @@
+#include "store/database.h"
+
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/number_text.h"
+#include "core/palette.h"
+#include "core/times.h"
+#include "core/vat.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace {
+
+QString folder_of(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+// Creates the folder of the store first, so that SQLite can create the file in it.
+const QString& ensure_folder(const QString& path) {
+    if (!QDir().mkpath(folder_of(path)))
+        throw StoreError(SQLITE_CANTOPEN,
+                         QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(QDir::toNativeSeparators(folder_of(path))));
+    return path;
+}
+
+const char* const ENTRY_COLUMNS_ADDED[][2] = {
+    {"customer_id", "ALTER TABLE entries ADD COLUMN customer_id INTEGER REFERENCES customers(id)"},
+    {"billit_order_id", "ALTER TABLE entries ADD COLUMN billit_order_id INTEGER"},
+    {"billed_at", "ALTER TABLE entries ADD COLUMN billed_at TEXT"},
+    {"mobile_source_id", "ALTER TABLE entries ADD COLUMN mobile_source_id TEXT"},
+    {"mobile_employee", "ALTER TABLE entries ADD COLUMN mobile_employee TEXT"},
+    {"mobile_company", "ALTER TABLE entries ADD COLUMN mobile_company TEXT"},
+    {"mobile_employee_role", "ALTER TABLE entries ADD COLUMN mobile_employee_role TEXT"},
+    {"mobile_employee_number", "ALTER TABLE entries ADD COLUMN mobile_employee_number TEXT"},
+};
+
+const char* const CUSTOMER_COLUMNS_ADDED[][2] = {
+    {"vat_number", "ALTER TABLE customers ADD COLUMN vat_number TEXT NOT NULL DEFAULT ''"},
+    {"email", "ALTER TABLE customers ADD COLUMN email TEXT NOT NULL DEFAULT ''"},
+    {"hourly_rate_cents", "ALTER TABLE customers ADD COLUMN hourly_rate_cents INTEGER NOT NULL DEFAULT 0"},
+};
+
+// The text form of a value of an incoming entry record: a text as it is, a number as its JSON text. Any
+// other value (true, false, null, a list, an object) counts as not present.
+std::optional<QString> text_form(const QJsonObject& record, QLatin1String key) {
+    const auto found = record.constFind(key);
+    if (found == record.constEnd())
+        return std::nullopt;
+    const QJsonValue value = *found;
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const QVariant number = value.toVariant();
+        if (number.typeId() == QMetaType::LongLong || number.typeId() == QMetaType::Int)
+            return QString::number(number.toLongLong());
+        return double_text(value.toDouble());
+    }
+    return std::nullopt;
+}
+
+// Only false, 0, the empty text, null and empty lists or objects mean "not billable"; a missing key is billable.
+int billable_flag(const QJsonObject& record) {
+    const auto found = record.constFind(QLatin1String("billable"));
+    if (found == record.constEnd())
+        return 1;
+    const QJsonValue value = *found;
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return 0;
+    case QJsonValue::Bool:
+        return value.toBool() ? 1 : 0;
+    case QJsonValue::Double:
+        return value.toDouble() == 0.0 ? 0 : 1;
+    case QJsonValue::String:
+        return value.toString().isEmpty() ? 0 : 1;
+    case QJsonValue::Array:
+        return value.toArray().isEmpty() ? 0 : 1;
+    case QJsonValue::Object:
+        return value.toObject().isEmpty() ? 0 : 1;
+    }
+    return 1;
+}
+
+ClientRow read_client(const sql::Statement& row) {
+    ClientRow client;
+    client.id = row.integer(row.column("id"));
+    client.name = row.text(row.column("name"));
+    client.active = static_cast<int>(row.integer(row.column("active")));
+    client.vat_number = row.text(row.column("vat_number"));
+    client.email = row.text(row.column("email"));
+    client.hourly_rate_cents = row.integer(row.column("hourly_rate_cents"));
+    return client;
+}
+
+} // namespace
+
+Database::Database(const QString& path, const Clock& clock) : connection_(ensure_folder(path)), clock_(clock) {
+    create_schema();
+}
+
+Database::~Database() = default;
+
+void Database::close() { connection_.close(); }
+
+std::vector<QString> Database::column_names(const char* table) {
+    auto info = connection_.prepare(std::string("PRAGMA table_info(") + table + ")");
+    const int name = info->column("name");
+    std::vector<QString> names;
+    while (info->step())
+        names.push_back(info->text(name));
+    return names;
+}
+
+void Database::create_schema() {
+    // One immediate transaction, so that two instances starting at once cannot both add the seeds.
+    sql::Transaction transaction(connection_);
+    connection_.exec("CREATE TABLE IF NOT EXISTS projects ("
+                     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                     " name TEXT NOT NULL UNIQUE,"
+                     " color TEXT NOT NULL DEFAULT '#0f766e',"
+                     " active INTEGER NOT NULL DEFAULT 1);"
+                     "CREATE TABLE IF NOT EXISTS customers ("
+                     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                     " name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+                     " active INTEGER NOT NULL DEFAULT 1);"
+                     "CREATE TABLE IF NOT EXISTS entries ("
+                     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                     " project_id INTEGER NOT NULL REFERENCES projects(id),"
+                     " work_date TEXT NOT NULL,"
+                     " start_time TEXT NOT NULL,"
+                     " end_time TEXT NOT NULL,"
+                     " description TEXT NOT NULL,"
+                     " billable INTEGER NOT NULL DEFAULT 1,"
+                     " created_at TEXT NOT NULL);"
+                     "CREATE TABLE IF NOT EXISTS settings ("
+                     " key TEXT PRIMARY KEY,"
+                     " value TEXT NOT NULL);");
+
+    auto add_missing = [this](const char* table, const auto& columns) {
+        const std::vector<QString> present = column_names(table);
+        for (const auto& column : columns) {
+            if (std::find(present.begin(), present.end(), QLatin1String(column[0])) == present.end())
+                connection_.exec(column[1]);
+        }
+    };
+    add_missing("entries", ENTRY_COLUMNS_ADDED);
+    add_missing("customers", CUSTOMER_COLUMNS_ADDED);
+
+    bool empty = false;
+    {
+        auto any = connection_.query("SELECT NOT EXISTS (SELECT 1 FROM projects) AS empty");
+        any->step();
+        empty = any->integer(0) != 0;
+    }
+    if (empty) {
+        connection_.exec("INSERT INTO projects (name, color, active) VALUES ('Klantwerk', '#0f766e', 1);"
+                         "INSERT INTO projects (name, color, active) VALUES ('Overleg & voorbereiding', '#3b82f6', 1);"
+                         "INSERT INTO projects (name, color, active) VALUES ('Administratie', '#8b5cf6', 1);");
+    }
+    transaction.commit();
+}
+
+// ---- settings
+
+std::optional<QString> Database::get_setting(const QString& key) {
+    auto query = connection_.query("SELECT value FROM settings WHERE key = :key");
+    query->bind(":key", key);
+    if (!query->step())
+        return std::nullopt;
+    return query->text(0);
+}
+
+void Database::set_setting(const QString& key, const std::optional<QString>& value) {
+    if (!value) {
+        auto query = connection_.query("DELETE FROM settings WHERE key = :key");
+        query->bind(":key", key);
+        query->run();
+        return;
+    }
+    auto query = connection_.query("INSERT OR REPLACE INTO settings (key, value) VALUES (:key, :value)");
+    query->bind(":key", key);
+    query->bind(":value", *value);
+    query->run();
+}
+
+void Database::set_setting(const QString& key, qint64 value) { set_setting(key, QString::number(value)); }
+
+// ---- categories and clients
+
+std::vector<CategoryRow> Database::projects() {
+    auto query = connection_.query("SELECT id, name, color, active FROM projects WHERE active = 1 ORDER BY name");
+    std::vector<CategoryRow> rows;
+    const int id = query->column("id"), name = query->column("name"), color = query->column("color"),
+              active = query->column("active");
+    while (query->step())
+        rows.push_back({query->integer(id), query->text(name), query->text(color),
+                        static_cast<int>(query->integer(active))});
+    return rows;
+}
+
+std::vector<ClientRow> Database::customers() {
+    auto query = connection_.query("SELECT * FROM customers WHERE active = 1 ORDER BY name COLLATE NOCASE");
+    std::vector<ClientRow> rows;
+    while (query->step())
+        rows.push_back(read_client(*query));
+    return rows;
+}
+
+std::optional<qint64> Database::ensure_customer(const QString& name, const QString& vat_number) {
+    const QString given_name = name.trimmed();
+    if (given_name.isEmpty())
+        return std::nullopt;
+    const QString given_vat = vat_number.trimmed().toUpper();
+    const QString key = normalize_vat(given_vat);
+
+    sql::Transaction transaction(connection_);
+    std::optional<ClientRow> found;
+    if (!key.isEmpty()) {
+        auto query = connection_.query("SELECT * FROM customers WHERE vat_number <> '' ORDER BY id");
+        while (!found && query->step()) {
+            if (normalize_vat(query->text(query->column("vat_number"))) == key)
+                found = read_client(*query);
+        }
+    }
+    if (!found) {
+        auto query = connection_.query("SELECT * FROM customers WHERE name = :name COLLATE NOCASE ORDER BY id LIMIT 1");
+        query->bind(":name", given_name);
+        if (query->step())
+            found = read_client(*query);
+    }
+
+    if (found) {
+        const bool vat_changes = !given_vat.isEmpty() && given_vat != found->vat_number;
+        if (found->name != given_name || found->active != 1 || vat_changes) {
+            auto update = connection_.query("UPDATE customers SET name = :name, vat_number = :vat, active = 1 WHERE id = :id");
+            update->bind(":name", given_name);
+            update->bind(":vat", given_vat.isEmpty() ? found->vat_number : given_vat);
+            update->bind(":id", found->id);
+            update->run();
+        }
+        transaction.commit();
+        return found->id;
+    }
+
+    auto insert = connection_.query(
+        "INSERT INTO customers (name, active, vat_number, email, hourly_rate_cents) VALUES (:name, 1, :vat, '', 0)");
+    insert->bind(":name", given_name);
+    insert->bind(":vat", given_vat);
+    insert->run();
+    const qint64 id = connection_.last_insert_id();
+    transaction.commit();
+    return id;
+}
+
+qint64 Database::add_customer(const QString& name, const QString& vat_number, const QString& email,
+                              qint64 hourly_rate_cents) {
+    auto insert = connection_.query("INSERT INTO customers (name, active, vat_number, email, hourly_rate_cents)"
+                                    " VALUES (:name, 1, :vat, :email, :rate)");
+    insert->bind(":name", name.trimmed());
+    insert->bind(":vat", vat_number.trimmed());
+    insert->bind(":email", email.trimmed());
+    insert->bind(":rate", hourly_rate_cents);
+    insert->run();
+    return connection_.last_insert_id();
+}
+
+void Database::update_customer(qint64 id, const QString& name, const QString& vat_number, const QString& email,
+                               qint64 hourly_rate_cents) {
+    auto update = connection_.query("UPDATE customers SET name = :name, vat_number = :vat, email = :email,"
+                                    " hourly_rate_cents = :rate WHERE id = :id");
+    update->bind(":name", name.trimmed());
+    update->bind(":vat", vat_number.trimmed());
+    update->bind(":email", email.trimmed());
+    update->bind(":rate", hourly_rate_cents);
+    update->bind(":id", id);
+    update->run();
+}
+
+int Database::count_customer_entries(qint64 id) {
+    auto query = connection_.query("SELECT COUNT(*) FROM entries WHERE customer_id = :id");
+    query->bind(":id", id);
+    query->step();
+    return static_cast<int>(query->integer(0));
+}
+
+int Database::delete_customer(qint64 id) {
+    sql::Transaction transaction(connection_);
+    const int count = count_customer_entries(id);
+    auto change = connection_.query(count > 0 ? "UPDATE customers SET active = 0 WHERE id = :id"
+                                              : "DELETE FROM customers WHERE id = :id");
+    change->bind(":id", id);
+    change->run();
+    transaction.commit();
+    return count;
+}
+
+void Database::add_project(const QString& name, const QString& color) {
+    auto insert = connection_.query("INSERT INTO projects (name, color, active) VALUES (:name, :color, 1)");
+    insert->bind(":name", name);
+    insert->bind(":color", color);
+    insert->run();
+}
+
+qint64 Database::ensure_project(const QString& name) {
+    QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        wanted = QStringLiteral("Andere");
+    sql::Transaction transaction(connection_);
+    {
+        auto query = connection_.query("SELECT id FROM projects WHERE name = :name COLLATE NOCASE ORDER BY id LIMIT 1");
+        query->bind(":name", wanted);
+        if (query->step()) {
+            const qint64 id = query->integer(0);
+            return id; // nothing written: the guard rolls the empty transaction back
+        }
+    }
+    add_project(wanted, palette().TEAL);
+    const qint64 id = connection_.last_insert_id();
+    transaction.commit();
+    return id;
+}
+
+// ---- entries
+
+namespace {
+
+// The joined entry list; the search and category conditions switch themselves off when not given.
+constexpr const char* ENTRY_QUERY =
+    "SELECT e.id, e.project_id, e.work_date, e.start_time, e.end_time, e.description, e.billable, e.created_at,"
+    " e.customer_id, e.billit_order_id, e.billed_at, e.mobile_source_id, e.mobile_employee, e.mobile_company,"
+    " e.mobile_employee_role, e.mobile_employee_number,"
+    " p.name AS project_name, p.color AS project_color,"
+    " COALESCE(c.name, '') AS customer_name, COALESCE(c.vat_number, '') AS customer_vat_number,"
+    " COALESCE(c.email, '') AS customer_email, COALESCE(c.hourly_rate_cents, 0) AS customer_hourly_rate_cents"
+    " FROM entries e"
+    " JOIN projects p ON p.id = e.project_id"
+    " LEFT JOIN customers c ON c.id = e.customer_id"
+    " WHERE (:pattern IS NULL OR lower(e.description) LIKE :pattern OR lower(COALESCE(c.name, '')) LIKE :pattern)"
+    " AND (:project = 0 OR e.project_id = :project)"
+    " ORDER BY e.work_date DESC, e.start_time DESC, e.id DESC";
+
+} // namespace
+
+std::vector<EntryRow> Database::entries(const QString& search, std::optional<qint64> project_id) {
+    auto query = connection_.query(ENTRY_QUERY);
+    if (search.isEmpty())
+        query->bind_null(":pattern");
+    else
+        query->bind(":pattern", QLatin1Char('%') + search.toLower() + QLatin1Char('%'));
+    query->bind(":project", project_id.value_or(0));
+
+    const sql::Statement& row = *query;
+    const int id = row.column("id"), project = row.column("project_id"), date = row.column("work_date"),
+              start = row.column("start_time"), end = row.column("end_time"), description = row.column("description"),
+              billable = row.column("billable"), created = row.column("created_at"),
+              customer = row.column("customer_id"), order = row.column("billit_order_id"),
+              billed = row.column("billed_at"), source = row.column("mobile_source_id"),
+              employee = row.column("mobile_employee"), company = row.column("mobile_company"),
+              role = row.column("mobile_employee_role"), number = row.column("mobile_employee_number"),
+              project_name = row.column("project_name"), project_color = row.column("project_color"),
+              customer_name = row.column("customer_name"), vat = row.column("customer_vat_number"),
+              email = row.column("customer_email"), rate = row.column("customer_hourly_rate_cents");
+    std::vector<EntryRow> rows;
+    while (query->step()) {
+        EntryRow& entry = rows.emplace_back();
+        entry.id = row.integer(id);
+        entry.project_id = row.integer(project);
+        entry.work_date = row.text(date);
+        entry.start_time = row.text(start);
+        entry.end_time = row.text(end);
+        entry.description = row.text(description);
+        entry.billable = static_cast<int>(row.integer(billable));
+        entry.created_at = row.text(created);
+        entry.customer_id = row.optional_integer(customer);
+        entry.billit_order_id = row.optional_integer(order);
+        entry.billed_at = row.optional_text(billed);
+        entry.mobile_source_id = row.optional_text(source);
+        entry.mobile_employee = row.optional_text(employee);
+        entry.mobile_company = row.optional_text(company);
+        entry.mobile_employee_role = row.optional_text(role);
+        entry.mobile_employee_number = row.optional_text(number);
+        entry.project_name = row.text(project_name);
+        entry.project_color = row.text(project_color);
+        entry.customer_name = row.text(customer_name);
+        entry.customer_vat_number = row.text(vat);
+        entry.customer_email = row.text(email);
+        entry.customer_hourly_rate_cents = row.integer(rate);
+    }
+    return rows;
+}
+
+void Database::add_entry(const EntryValues& values) {
+    auto insert = connection_.query(
+        "INSERT INTO entries (customer_id, project_id, work_date, start_time, end_time, description, billable,"
+        " created_at) VALUES (:customer, :project, :date, :start, :end, :description, :billable, :created)");
+    insert->bind(":customer", values.customer_id);
+    insert->bind(":project", values.project_id);
+    insert->bind(":date", values.work_date);
+    insert->bind(":start", values.start_time);
+    insert->bind(":end", values.end_time);
+    insert->bind(":description", values.description);
+    insert->bind(":billable", values.billable);
+    insert->bind(":created", clock_.timestamp());
+    insert->run();
+}
+
+void Database::update_entry(qint64 id, const EntryValues& values) {
+    auto update = connection_.query(
+        "UPDATE entries SET customer_id = :customer, project_id = :project, work_date = :date, start_time = :start,"
+        " end_time = :end, description = :description, billable = :billable WHERE id = :id");
+    update->bind(":customer", values.customer_id);
+    update->bind(":project", values.project_id);
+    update->bind(":date", values.work_date);
+    update->bind(":start", values.start_time);
+    update->bind(":end", values.end_time);
+    update->bind(":description", values.description);
+    update->bind(":billable", values.billable);
+    update->bind(":id", id);
+    update->run();
+}
+
+void Database::delete_entry(qint64 id) {
+    auto query = connection_.query("DELETE FROM entries WHERE id = :id");
+    query->bind(":id", id);
+    query->run();
+}
+
+void Database::mark_entries_billed(const std::vector<qint64>& ids, qint64 order_id) {
+    if (ids.empty())
+        return;
+    const QString stamp = clock_.timestamp();
+    // One statement holds as many ids as SQLite allows parameters; a longer list is stamped in several
+    // statements inside one transaction, so that it is still all or nothing.
+    const std::size_t per_statement = static_cast<std::size_t>(std::max(1, connection_.parameter_limit() - 2));
+    std::optional<sql::Transaction> transaction;
+    if (ids.size() > per_statement)
+        transaction.emplace(connection_);
+    for (std::size_t first = 0; first < ids.size(); first += per_statement) {
+        const std::size_t count = std::min(per_statement, ids.size() - first);
+        std::string text = "UPDATE entries SET billit_order_id = ?, billed_at = ? WHERE id IN (";
+        for (std::size_t i = 0; i < count; ++i)
+            text += i == 0 ? "?" : ",?";
+        text += ")";
+        auto statement = connection_.prepare(text);
+        statement->bind_at(1, order_id);
+        statement->bind_at(2, stamp);
+        for (std::size_t i = 0; i < count; ++i)
+            statement->bind_at(static_cast<int>(i) + 3, ids[first + i]);
+        statement->run();
+    }
+    if (transaction)
+        transaction->commit();
+}
+
+bool Database::import_mobile_entry(const QJsonObject& record) {
+    auto text = [&record](const char* key) { return text_form(record, QLatin1String(key)); };
+    const QString source_id = text("deviceEntryId").value_or(QString()).trimmed();
+    if (source_id.isEmpty())
+        return false;
+
+    auto already_imported = [this, &source_id] {
+        auto query = connection_.query("SELECT 1 FROM entries WHERE mobile_source_id = :source LIMIT 1");
+        query->bind(":source", source_id);
+        return query->step();
+    };
+    if (already_imported())
+        return false;
+
+    // Only the forms the store keeps: a real calendar date and a time of day (seconds are dropped).
+    const QString work_date = text("workDate").value_or(QString());
+    const auto start_time = read_clock_time(text("startTime").value_or(QString()));
+    const auto end_time = read_clock_time(text("endTime").value_or(QString()));
+    if (!is_stored_date(work_date) || !start_time || !end_time)
+        return false;
+
+    const std::optional<qint64> customer_id =
+        ensure_customer(text("customerName").value_or(QString()), text("customerVatNumber").value_or(QString()));
+    const qint64 project_id = ensure_project(text("category").value_or(QStringLiteral("Andere")));
+
+    std::optional<QString> employee = text("employeeName");
+    if (!employee)
+        employee = text("employeeEmail");
+
+    // The duplicate check and the insert hold the write lock together, so that a second instance importing
+    // the same document cannot slip the same entry in between.
+    sql::Transaction transaction(connection_);
+    if (already_imported())
+        return false;
+    auto insert = connection_.query(
+        "INSERT INTO entries (customer_id, project_id, work_date, start_time, end_time, description, billable,"
+        " created_at, mobile_source_id, mobile_employee, mobile_company, mobile_employee_role,"
+        " mobile_employee_number) VALUES (:customer, :project, :date, :start, :end, :description, :billable,"
+        " :created, :source, :employee, :company, :role, :number)");
+    insert->bind(":customer", customer_id);
+    insert->bind(":project", project_id);
+    insert->bind(":date", work_date);
+    insert->bind(":start", *start_time);
+    insert->bind(":end", *end_time);
+    insert->bind(":description", text("taskDescription").value_or(QString()));
+    insert->bind(":billable", billable_flag(record));
+    insert->bind(":created", clock_.timestamp());
+    insert->bind(":source", source_id);
+    insert->bind(":employee", employee.value_or(QStringLiteral("Personeel")));
+    insert->bind(":company", text("companyName").value_or(QString()));
+    insert->bind(":role", text("employeeRole").value_or(QString()));
+    insert->bind(":number", text("employeeNumber").value_or(QString()));
+    insert->run();
+    transaction.commit();
+    return true;
+}

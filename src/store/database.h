@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/rows.h"
+#include "store/sqlite.h"
+#include "store/store_error.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Clock;
+
+// The local store: one SQLite file holding categories (`projects`), clients (`customers`), time entries
+// and settings. Opening it creates the folder and the file when missing and brings an older file up to
+// date in place. Every operation that writes commits before it returns; database errors pass to the
+// caller as StoreError.
+class Database {
+public:
+    // Opens (or creates) the store at `path`. The clock stamps created_at and billed_at.
+    explicit Database(const QString& path, const Clock& clock);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void close();
+
+    // ---- settings
+    std::optional<QString> get_setting(const QString& key);
+    // An absent value deletes the key.
+    void set_setting(const QString& key, const std::optional<QString>& value);
+    void set_setting(const QString& key, qint64 value);
+
+    // ---- categories and clients
+    // Active categories, by name compared byte for byte.
+    std::vector<CategoryRow> projects();
+    // Active clients, by name regardless of ASCII case.
+    std::vector<ClientRow> customers();
+    // Finds a client by VAT number or by name (ASCII case ignored), renaming or reactivating it, or creates
+    // it. Nothing when the name is blank.
+    std::optional<qint64> ensure_customer(const QString& name, const QString& vat_number = QString());
+    qint64 add_customer(const QString& name, const QString& vat_number = QString(), const QString& email = QString(),
+                        qint64 hourly_rate_cents = 0);
+    void update_customer(qint64 id, const QString& name, const QString& vat_number = QString(),
+                         const QString& email = QString(), qint64 hourly_rate_cents = 0);
+    // The number of entries of the client; 0 means it was deleted, more that it was deactivated.
+    int delete_customer(qint64 id);
+    int count_customer_entries(qint64 id);
+    void add_project(const QString& name, const QString& color);
+    qint64 ensure_project(const QString& name);
+
+    // ---- entries
+    // The entries with their category and client, newest first, filtered by a search text (matched by
+    // SQLite's LIKE against the lower-cased description and client name) and a category (0 or absent: all).
+    std::vector<EntryRow> entries(const QString& search = QString(), std::optional<qint64> project_id = std::nullopt);
+    void add_entry(const EntryValues& values);
+    void update_entry(qint64 id, const EntryValues& values);
+    void delete_entry(qint64 id);
+    void mark_entries_billed(const std::vector<qint64>& ids, qint64 order_id);
+    // Takes in one entry sent from the companion app, once only. False when it was refused: no id, an id
+    // imported before, or a date or time that is not in a form the store keeps.
+    bool import_mobile_entry(const QJsonObject& record);
+
+private:
+    void create_schema();
+    std::vector<QString> column_names(const char* table);
+
+    sql::Connection connection_;
+    const Clock& clock_;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A thin layer over SQLite's C API: one connection, prepared statements read by column name, and a guard
+// for immediate transactions. Nothing outside the store includes sqlite3.h.
+namespace sql {
+
+class Connection;
+
+// One prepared statement. Columns are found by name once (column()), then read by index in row loops.
+class Statement {
+public:
+    Statement(Connection& connection, const std::string& text, bool persistent);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(const char* name, qint64 value);
+    void bind(const char* name, const QString& value);
+    void bind(const char* name, std::optional<qint64> value);
+    void bind(const char* name, const std::optional<QString>& value);
+    void bind_null(const char* name);
+    // Positional binding (1-based), for statements with a variable number of parameters.
+    void bind_at(int index, qint64 value);
+    void bind_at(int index, const QString& value);
+
+    // Advances to the next row; false when there are no more.
+    bool step();
+    // Runs a statement that gives no rows.
+    void run();
+    void reset();
+
+    int column(const char* name) const;
+    qint64 integer(int column) const;
+    QString text(int column) const;
+    std::optional<qint64> optional_integer(int column) const;
+    std::optional<QString> optional_text(int column) const;
+    bool is_null(int column) const;
+
+    int column_count() const;
+    QString column_name(int column) const;
+
+private:
+    int parameter(const char* name) const;
+
+    Connection& connection_;
+    sqlite3_stmt* statement_ = nullptr;
+    std::vector<std::string> columns_;
+};
+
+// A cached statement in use: resets it and clears its parameters when it goes out of scope, also when an
+// exception passes.
+class Query {
+public:
+    explicit Query(Statement& statement) : statement_(&statement) {}
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    Statement* operator->() const { return statement_; }
+    Statement& operator*() const { return *statement_; }
+
+private:
+    Statement* statement_;
+};
+
+class Connection {
+public:
+    explicit Connection(const QString& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void close();
+    bool is_open() const { return db_ != nullptr; }
+
+    // Runs one or more statements that give no rows.
+    void exec(const char* text);
+    // A statement prepared once for the life of the connection.
+    Query query(const char* text);
+    // A statement prepared for one use.
+    std::unique_ptr<Statement> prepare(const std::string& text);
+
+    qint64 last_insert_id() const;
+    int parameter_limit() const;
+    sqlite3* handle() const { return db_; }
+    [[noreturn]] void fail(int result) const;
+
+private:
+    sqlite3* db_ = nullptr;
+    std::map<std::string, std::unique_ptr<Statement>> cache_;
+};
+
+// BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit() was called. Taking the write lock
+// at the start makes a check-then-insert safe against a second instance of the program on the same file.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    bool open_ = true;
+};
+
+} // namespace sql

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds Tavimosto and runs every test. Installs the Debian packages it misses first.
+# Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+configure_and_build
+ctest --test-dir build --output-on-failure -j2
