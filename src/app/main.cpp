@@ -1,18 +1,37 @@
-#include "app/startup.h"
+#include "app/dialog_prompter.h"
+#include "app/hours_app.h"
 #include "core/clock.h"
 #include "store/paths.h"
+#include "store/store_error.h"
 
 #include <QApplication>
-#include <QTextStream>
+#include <QDir>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    const QString failure = open_store_once(system_clock());
-    QTextStream out(failure.isEmpty() ? stdout : stderr);
-    if (!failure.isEmpty()) {
-        out << failure << Qt::endl;
+    application.setApplicationName(APP_NAME);
+    DialogPrompter prompter;
+    const QString path = db_path();
+
+    std::unique_ptr<HoursApp> window;
+    try {
+        window = std::make_unique<HoursApp>(path, system_clock(), prompter);
+    } catch (const StoreError& error) {
+        // The program cannot work without its store; the file is left as it is.
+        prompter.error(nullptr, QStringLiteral("De gegevens konden niet worden geopend.\n\nBestand: %1\nReden: %2")
+                                    .arg(QDir::toNativeSeparators(path), error.message()));
         return 1;
     }
-    out << "Tavimosto: store ready at " << db_path() << Qt::endl;
-    return 0;
+    window->show();
+
+    // For a look at the window on a machine without a screen: save a picture of it and stop.
+    const QString screenshot = qEnvironmentVariable("TAVIMOSTO_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(1500, window.get(), [&window, screenshot] {
+            window->grab().save(screenshot, "PNG");
+            window->close();
+        });
+    }
+    return application.exec();
 }

@@ -1,0 +1,72 @@
+#include "app/dialog_prompter.h"
+
+#include "core/language.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+QString filter_text(const QList<FileType>& types) {
+    QStringList filters;
+    for (const FileType& type : types)
+        filters << QStringLiteral("%1 (%2)").arg(type.name, type.patterns);
+    return filters.join(QStringLiteral(";;"));
+}
+} // namespace
+
+bool DialogPrompter::message(Box kind, QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setWindowModality(Qt::WindowModal);
+    switch (kind) {
+    case Box::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Box::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Box::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Box::Question: {
+        box.setIcon(QMessageBox::Question);
+        QPushButton* yes = box.addButton(T(QStringLiteral("Ja"), QStringLiteral("Yes")), QMessageBox::YesRole);
+        box.addButton(T(QStringLiteral("Nee"), QStringLiteral("No")), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+    }
+    box.exec();
+    return true;
+}
+
+std::optional<QString> DialogPrompter::open_file(QWidget* parent, const QString& title, const QList<FileType>& types) {
+    const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter_text(types));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> DialogPrompter::save_file(QWidget* parent, const QString& title, const QString& proposed_name,
+                                                 const QString& default_suffix, const QList<FileType>& types) {
+    QFileDialog dialog(parent, title, QString(), filter_text(types));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(default_suffix.startsWith(QLatin1Char('.')) ? default_suffix.mid(1) : default_suffix);
+    dialog.selectFile(proposed_name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> DialogPrompter::choose_color(QWidget* parent, const QString& title, const QString& initial) {
+    const QColor color = QColorDialog::getColor(QColor(initial), parent, title);
+    if (!color.isValid())
+        return std::nullopt;
+    return color.name(QColor::HexRgb);
+}

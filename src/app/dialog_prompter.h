@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/prompter.h"
+
+// The real boxes and dialogs of the toolkit.
+class DialogPrompter : public Prompter {
+public:
+    bool message(Box kind, QWidget* parent, const QString& title, const QString& text) override;
+    std::optional<QString> open_file(QWidget* parent, const QString& title, const QList<FileType>& types) override;
+    std::optional<QString> save_file(QWidget* parent, const QString& title, const QString& proposed_name,
+                                     const QString& default_suffix, const QList<FileType>& types) override;
+    std::optional<QString> choose_color(QWidget* parent, const QString& title, const QString& initial) override;
+};

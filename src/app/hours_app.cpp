@@ -1,0 +1,259 @@
+#include "app/hours_app.h"
+
+#include "app/app_constants.h"
+#include "app/context_menu.h"
+#include "app/prompter.h"
+#include "app/theme.h"
+#include "core/colors.h"
+#include "core/language.h"
+#include "core/palette.h"
+#include "incoming/document_type.h"
+#include "store/database.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ViewInfo {
+    const char* key;
+    QString nav_nl, nav_en;
+    QString heading_nl, heading_en;
+};
+
+const std::vector<ViewInfo>& view_table() {
+    static const std::vector<ViewInfo> table = {
+        {"dashboard", QStringLiteral("▦   Overzicht"), QStringLiteral("▦   Overview"), QStringLiteral("Goedemorgen"),
+         QStringLiteral("Good morning")},
+        {"entries", QStringLiteral("≡   Registraties"), QStringLiteral("≡   Entries"),
+         QStringLiteral("Jouw registraties"), QStringLiteral("Your entries")},
+        {"mobile", QStringLiteral("↓   Inkomende uren"), QStringLiteral("↓   Incoming hours"),
+         QStringLiteral("Inkomende uren"), QStringLiteral("Incoming hours")},
+        {"customers", QStringLiteral("◉   Klanten"), QStringLiteral("◉   Clients"), QStringLiteral("Klanten"),
+         QStringLiteral("Clients")},
+        {"projects", QStringLiteral("◇   Categorieën"), QStringLiteral("◇   Categories"), QStringLiteral("Categorieën"),
+         QStringLiteral("Categories")},
+        {"billit", QStringLiteral("↔   Koppelingen"), QStringLiteral("↔   Connections"), QStringLiteral("Koppelingen"),
+         QStringLiteral("Connections")},
+        {"settings", QStringLiteral("●   Instellingen"), QStringLiteral("●   Settings"), QStringLiteral("Instellingen"),
+         QStringLiteral("Settings")},
+    };
+    return table;
+}
+
+const ViewInfo* info_of(const QString& key) {
+    for (const ViewInfo& info : view_table()) {
+        if (key == QLatin1String(info.key))
+            return &info;
+    }
+    return nullptr;
+}
+
+void repolish(QWidget* widget) {
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+} // namespace
+
+QString icon_path() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets/vedo-rask.ico"));
+}
+
+const QStringList& HoursApp::view_keys() {
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const ViewInfo& info : view_table())
+            list << QLatin1String(info.key);
+        return list;
+    }();
+    return keys;
+}
+
+HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& prompter)
+    : clock_(clock), prompter_(prompter) {
+    db_ = std::make_unique<Database>(database_path, clock_);
+    load_preferences();
+    setWindowTitle(APP_NAME);
+    register_document_type();
+
+    if (QFileInfo::exists(icon_path()))
+        QApplication::setWindowIcon(QIcon(icon_path()));
+    resize(1180, 760);
+    setMinimumSize(940, 640);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(ui_font(10));
+    qApp->setStyleSheet(style_sheet());
+
+    context_menu_ = setup_context_menu(this);
+    // Ctrl+Q closes the window like its close button does.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+
+    auto* root = new QWidget(this);
+    root->setObjectName(QStringLiteral("root"));
+    auto* row = new QHBoxLayout(root);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    setCentralWidget(root);
+    build_sidebar(root);
+    build_main_area(root);
+    build_views();
+
+    show_view(QStringLiteral("dashboard"));
+    refresh_all();
+
+    tick_.setInterval(1000);
+    connect(&tick_, &QTimer::timeout, this, &HoursApp::timer_tick);
+    tick_.start();
+}
+
+HoursApp::~HoursApp() = default;
+
+void HoursApp::load_preferences() {
+    const QString language = db_->get_setting(QStringLiteral("app_language")).value_or(QString());
+    set_app_language(language == QLatin1String("en") ? language : QStringLiteral("nl"));
+    apply_theme(db_->get_setting(QStringLiteral("theme_primary")).value_or(QString()),
+                db_->get_setting(QStringLiteral("theme_sidebar")).value_or(QString()));
+}
+
+void HoursApp::build_sidebar(QWidget* parent) {
+    auto* sidebar = new QFrame(parent);
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setFixedWidth(205);
+    sidebar->setAttribute(Qt::WA_StyledBackground);
+    parent->layout()->addWidget(sidebar);
+
+    auto* column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(0, 28, 0, 0);
+    column->setSpacing(0);
+
+    auto* logo = new QHBoxLayout;
+    logo->setContentsMargins(25, 0, 25, 0);
+    logo->setSpacing(0);
+    auto* badge = new QLabel(APP_NAME.left(1), sidebar);
+    badge->setObjectName(QStringLiteral("logo_badge"));
+    badge->setFont(ui_font(16, true));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedWidth(QFontMetrics(badge->font()).horizontalAdvance(QStringLiteral("00")) + 8);
+    auto* name = new QLabel(QStringLiteral("  ") + APP_NAME, sidebar);
+    name->setObjectName(QStringLiteral("logo_name"));
+    name->setFont(ui_font(15, true));
+    logo->addWidget(badge);
+    logo->addWidget(name, 1);
+    column->addLayout(logo);
+    column->addSpacing(42);
+
+    for (const ViewInfo& info : view_table()) {
+        const QString key = QLatin1String(info.key);
+        auto* item = new QPushButton(T(info.nav_nl, info.nav_en), sidebar);
+        item->setObjectName(QStringLiteral("nav_") + key);
+        item->setProperty("nav", true);
+        item->setProperty("shown", false);
+        item->setFlat(true);
+        item->setFont(ui_font(10, true));
+        item->setCursor(Qt::PointingHandCursor);
+        connect(item, &QPushButton::clicked, this, [this, key] { show_view(key); });
+        auto* holder = new QHBoxLayout;
+        holder->setContentsMargins(10, 2, 10, 2);
+        holder->addWidget(item);
+        column->addLayout(holder);
+        nav_buttons_[key] = item;
+    }
+    column->addStretch(1);
+}
+
+void HoursApp::build_main_area(QWidget* parent) {
+    auto* main = new QFrame(parent);
+    main->setObjectName(QStringLiteral("main"));
+    parent->layout()->addWidget(main);
+    auto* column = new QVBoxLayout(main);
+    column->setContentsMargins(40, 24, 40, 30);
+    column->setSpacing(18);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(0);
+    heading_ = new QLabel(T(QStringLiteral("Goedemorgen"), QStringLiteral("Good morning")), main);
+    heading_->setObjectName(QStringLiteral("heading"));
+    heading_->setFont(ui_font(24, true));
+    add_hours_button_ =
+        button(main, T(QStringLiteral("+  Uren toevoegen"), QStringLiteral("+  Add hours")), [this] { open_entry_dialog(); });
+    add_hours_button_->setObjectName(QStringLiteral("add_hours"));
+    header->addWidget(heading_, 1);
+    header->addWidget(add_hours_button_, 0, Qt::AlignRight | Qt::AlignVCenter);
+    column->addLayout(header);
+
+    body_ = new QStackedWidget(main);
+    body_->setObjectName(QStringLiteral("body"));
+    column->addWidget(body_, 1);
+}
+
+QWidget* HoursApp::make_view(const QString& key) {
+    auto* frame = new QFrame(body_);
+    frame->setObjectName(QStringLiteral("view_") + key);
+    frame->setStyleSheet(QStringLiteral("QFrame#view_%1 { background: %2; }").arg(key, ::palette().BG));
+    body_->addWidget(frame);
+    views_[key] = frame;
+    return frame;
+}
+
+void HoursApp::build_views() {
+    // Built in the order of the sidebar; each view fills its own frame.
+    for (const QString& key : view_keys())
+        make_view(key);
+}
+
+QWidget* HoursApp::view(const QString& key) const {
+    const auto found = views_.find(key);
+    return found == views_.end() ? nullptr : found->second;
+}
+
+QPushButton* HoursApp::nav_button(const QString& key) const {
+    const auto found = nav_buttons_.find(key);
+    return found == nav_buttons_.end() ? nullptr : found->second;
+}
+
+void HoursApp::show_view(const QString& key) {
+    const ViewInfo* info = info_of(key);
+    QWidget* frame = view(key);
+    if (!info || !frame)
+        return;
+    body_->setCurrentWidget(frame);
+    shown_view_ = key;
+    heading_->setText(T(info->heading_nl, info->heading_en));
+    for (const auto& [item_key, item] : nav_buttons_) {
+        item->setProperty("shown", item_key == key);
+        repolish(item);
+    }
+}
+
+void HoursApp::refresh_all() {
+    // Choices first (the timer's clients and categories, the entries view's category filter), then every
+    // view from the store: dashboard, entries, clients, category cards.
+}
+
+void HoursApp::open_entry_dialog() {}
+
+void HoursApp::timer_tick() {}
+
+void HoursApp::on_close() {
+    tick_.stop();
+    db_->close();
+}
+
+void HoursApp::closeEvent(QCloseEvent* event) {
+    on_close();
+    event->accept();
+}

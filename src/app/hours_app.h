@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+
+class Clock;
+class ContextMenu;
+class Database;
+class Prompter;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+// The application's one main window: it opens the store, applies the user's language and colours, builds
+// the sidebar, the header and the seven views, switches between the views and runs the refresh cycle
+// after every change. Views and dialogs reach the store, the seams and each other through it.
+class HoursApp : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The whole start-up. Throws StoreError when the store cannot be opened or brought up to date.
+    HoursApp(const QString& database_path, const Clock& clock, Prompter& prompter);
+    ~HoursApp() override;
+
+    Database& db() { return *db_; }
+    const Clock& clock() const { return clock_; }
+    Prompter& prompter() { return prompter_; }
+
+    // A new empty frame in the body, registered under the view key.
+    QWidget* make_view(const QString& key);
+    void show_view(const QString& key);
+    QString shown_view() const { return shown_view_; }
+    QWidget* view(const QString& key) const;
+    QPushButton* nav_button(const QString& key) const;
+    QLabel* heading() const { return heading_; }
+    QPushButton* add_hours_button() const { return add_hours_button_; }
+    ContextMenu* context_menu() const { return context_menu_; }
+
+    // The refresh cycle: every change to the store is followed by it.
+    void refresh_all();
+    // Closes the store, then the window. A running timer stays in the settings.
+    void on_close();
+
+    // The view keys in the order of the sidebar.
+    static const QStringList& view_keys();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void load_preferences();
+    void build_sidebar(QWidget* parent);
+    void build_main_area(QWidget* parent);
+    void build_views();
+    void open_entry_dialog();
+    void timer_tick();
+
+    const Clock& clock_;
+    Prompter& prompter_;
+    std::unique_ptr<Database> db_;
+    std::map<QString, QWidget*> views_;
+    std::map<QString, QPushButton*> nav_buttons_;
+    QString shown_view_;
+    QLabel* heading_ = nullptr;
+    QPushButton* add_hours_button_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    ContextMenu* context_menu_ = nullptr;
+    QTimer tick_;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/app_constants.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// One file type of a file dialog: its name and its patterns ("*.tavimosto *.vedorask").
+struct FileType {
+    QString name;
+    QString patterns;
+};
+
+// Everything that asks the user something or tells them something in a box of its own: message boxes,
+// file dialogs and the colour chooser. The program uses DialogPrompter; tests script the answers and
+// record what was shown.
+class Prompter {
+public:
+    enum class Box { Information, Warning, Error, Question };
+
+    virtual ~Prompter() = default;
+
+    // Shows a modal message box; for a question, true when the user answered yes.
+    virtual bool message(Box kind, QWidget* parent, const QString& title, const QString& text) = 0;
+    // The chosen file, or nothing when the dialog was cancelled.
+    virtual std::optional<QString> open_file(QWidget* parent, const QString& title, const QList<FileType>& types) = 0;
+    // The chosen file, with `default_suffix` added to a name typed without one; nothing when cancelled.
+    // The dialog itself asks before an existing file is replaced.
+    virtual std::optional<QString> save_file(QWidget* parent, const QString& title, const QString& proposed_name,
+                                             const QString& default_suffix, const QList<FileType>& types) = 0;
+    // The chosen colour "#rrggbb", or nothing when cancelled.
+    virtual std::optional<QString> choose_color(QWidget* parent, const QString& title, const QString& initial) = 0;
+
+    void information(QWidget* parent, const QString& text, const QString& title = APP_NAME) {
+        message(Box::Information, parent, title, text);
+    }
+    void warning(QWidget* parent, const QString& text, const QString& title = APP_NAME) {
+        message(Box::Warning, parent, title, text);
+    }
+    void error(QWidget* parent, const QString& text, const QString& title = APP_NAME) {
+        message(Box::Error, parent, title, text);
+    }
+    bool question(QWidget* parent, const QString& text, const QString& title = APP_NAME) {
+        return message(Box::Question, parent, title, text);
+    }
+};
