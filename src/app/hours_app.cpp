@@ -202,11 +202,16 @@ void HoursApp::build_main_area(QWidget* parent) {
 
 QWidget* HoursApp::make_view(const QString& key) {
     auto* frame = new QFrame(body_);
-    frame->setObjectName(QStringLiteral("view_") + key);
-    frame->setStyleSheet(QStringLiteral("QFrame#view_%1 { background: %2; }").arg(key, ::palette().BG));
-    body_->addWidget(frame);
-    views_[key] = frame;
+    register_view(key, frame);
     return frame;
+}
+
+void HoursApp::register_view(const QString& key, QWidget* view) {
+    view->setObjectName(QStringLiteral("view_") + key);
+    view->setAttribute(Qt::WA_StyledBackground);
+    view->setStyleSheet(QStringLiteral("#view_%1 { background: %2; }").arg(key, ::palette().BG));
+    body_->addWidget(view);
+    views_[key] = view;
 }
 
 void HoursApp::build_views() {

@@ -31,6 +31,8 @@ public:
 
     // A new empty frame in the body, registered under the view key.
     QWidget* make_view(const QString& key);
+    // Places a view in the body under its key (views that are classes of their own).
+    void register_view(const QString& key, QWidget* view);
     void show_view(const QString& key);
     QString shown_view() const { return shown_view_; }
     QWidget* view(const QString& key) const;
