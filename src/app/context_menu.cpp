@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -63,18 +65,19 @@ void ContextMenu::context_action(const QString& action) {
     QLineEdit* line = field_ ? line_of(field_) : nullptr;
     if (!line)
         return;
-    // A field's own cut/copy/paste, as Ctrl+X/C/V. A field that cannot be edited keeps its text.
-    if (action == QLatin1String("copy")) {
-        line->copy();
-    } else if (action == QLatin1String("cut")) {
-        if (line->isReadOnly())
-            line->copy();
-        else
-            line->cut();
-    } else if (action == QLatin1String("paste")) {
-        if (!line->isReadOnly())
-            line->paste();
-    }
+    // The field gets its own keyboard shortcut, so it does exactly what Ctrl+X/C/V do there: a field that
+    // cannot be edited keeps its text, and a field with its own handling (the masked key) keeps it too.
+    const QKeySequence::StandardKey key = action == QLatin1String("cut")    ? QKeySequence::Cut
+                                          : action == QLatin1String("copy") ? QKeySequence::Copy
+                                                                            : QKeySequence::Paste;
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    if (bindings.isEmpty())
+        return;
+    const QKeyCombination combination = bindings.constFirst()[0];
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QCoreApplication::sendEvent(line, &press);
+    QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+    QCoreApplication::sendEvent(line, &release);
 }
 
 void ContextMenu::context_select_all() {

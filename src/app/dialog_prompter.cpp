@@ -32,8 +32,9 @@ bool DialogPrompter::message(Box kind, QWidget* parent, const QString& title, co
     case Box::Error:
         box.setIcon(QMessageBox::Critical);
         break;
-    case Box::Question: {
-        box.setIcon(QMessageBox::Question);
+    case Box::Question:
+    case Box::WarningQuestion: {
+        box.setIcon(kind == Box::Question ? QMessageBox::Question : QMessageBox::Warning);
         QPushButton* yes = box.addButton(T(QStringLiteral("Ja"), QStringLiteral("Yes")), QMessageBox::YesRole);
         box.addButton(T(QStringLiteral("Nee"), QStringLiteral("No")), QMessageBox::NoRole);
         box.setDefaultButton(yes);

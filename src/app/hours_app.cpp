@@ -9,6 +9,15 @@
 #include "core/palette.h"
 #include "incoming/document_type.h"
 #include "store/database.h"
+#include "views/categories_view.h"
+#include "views/category_dialog.h"
+#include "views/customer_dialog.h"
+#include "views/customers_view.h"
+#include "views/dashboard_view.h"
+#include "views/entries_view.h"
+#include "views/entry_dialog.h"
+#include "views/entry_table.h"
+#include "views/settings_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -115,9 +124,10 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
     show_view(QStringLiteral("dashboard"));
     refresh_all();
 
-    tick_.setInterval(1000);
+    // Each tick arms the next one when it has finished, so ticks never overlap.
+    tick_.setSingleShot(true);
     connect(&tick_, &QTimer::timeout, this, &HoursApp::timer_tick);
-    tick_.start();
+    tick_.start(1000);
 }
 
 HoursApp::~HoursApp() = default;
@@ -215,9 +225,19 @@ void HoursApp::register_view(const QString& key, QWidget* view) {
 }
 
 void HoursApp::build_views() {
-    // Built in the order of the sidebar; each view fills its own frame.
-    for (const QString& key : view_keys())
-        make_view(key);
+    // Built in the order of the sidebar.
+    dashboard_view_ = new DashboardView(*this);
+    register_view(QStringLiteral("dashboard"), dashboard_view_);
+    entries_view_ = new EntriesView(*this);
+    register_view(QStringLiteral("entries"), entries_view_);
+    make_view(QStringLiteral("mobile"));
+    customers_view_ = new CustomersView(*this);
+    register_view(QStringLiteral("customers"), customers_view_);
+    projects_view_ = new CategoriesView(*this);
+    register_view(QStringLiteral("projects"), projects_view_);
+    make_view(QStringLiteral("billit"));
+    settings_view_ = new SettingsView(*this);
+    register_view(QStringLiteral("settings"), settings_view_);
 }
 
 QWidget* HoursApp::view(const QString& key) const {
@@ -246,12 +266,47 @@ void HoursApp::show_view(const QString& key) {
 
 void HoursApp::refresh_all() {
     // Choices first (the timer's clients and categories, the entries view's category filter), then every
-    // view from the store: dashboard, entries, clients, category cards.
+    // view from the store: dashboard, entries, clients, category cards. The full entry list is read once
+    // and handed to every view that shows all entries.
+    const std::vector<CategoryRow> projects = db_->projects();
+    const std::vector<ClientRow> customers = db_->customers();
+    dashboard_view_->update_timer_choices(customers, projects);
+    entries_view_->update_filter_choices(projects);
+    const std::vector<EntryRow> entries = db_->entries();
+    dashboard_view_->refresh_dashboard(entries);
+    entries_view_->refresh_entries(&entries);
+    customers_view_->refresh_customers(entries);
+    projects_view_->refresh_projects(entries);
 }
 
-void HoursApp::open_entry_dialog() {}
+EntryTable* HoursApp::make_tree(QWidget* parent) {
+    auto* table = new EntryTable(parent);
+    connect(table, &QAbstractItemView::doubleClicked, this, [this, table] { edit_selected(table); });
+    return table;
+}
 
-void HoursApp::timer_tick() {}
+std::optional<EntryRow> HoursApp::selected_entry(EntryTable* table) {
+    const std::optional<qint64> id = table->selected_id();
+    if (!id)
+        return std::nullopt;
+    for (EntryRow& entry : db_->entries()) {
+        if (entry.id == *id)
+            return std::move(entry);
+    }
+    return std::nullopt;
+}
+
+void HoursApp::edit_selected(EntryTable* table) {
+    if (std::optional<EntryRow> entry = selected_entry(table))
+        open_entry_dialog(std::move(entry));
+}
+
+void HoursApp::open_entry_dialog(std::optional<EntryRow> entry) { new EntryDialog(*this, std::move(entry)); }
+
+void HoursApp::timer_tick() {
+    dashboard_view_->timer_tick();
+    tick_.start(1000);
+}
 
 void HoursApp::on_close() {
     tick_.stop();

@@ -6,8 +6,18 @@
 #include <map>
 #include <memory>
 
+#include "store/rows.h"
+
+#include <optional>
+
 class Clock;
+class CategoriesView;
 class ContextMenu;
+class CustomersView;
+class DashboardView;
+class SettingsView;
+class EntriesView;
+class EntryTable;
 class Database;
 class Prompter;
 class QLabel;
@@ -43,8 +53,24 @@ public:
 
     // The refresh cycle: every change to the store is followed by it.
     void refresh_all();
+
+    // A new entry table in `parent`; a double-click opens its selected entry.
+    EntryTable* make_tree(QWidget* parent);
+    // The entry of the table's selected row, read anew from the store; nothing without a selection.
+    std::optional<EntryRow> selected_entry(EntryTable* table);
+    void edit_selected(EntryTable* table);
+    // Opens the entry dialog for a new entry (nothing) or for the given one.
+    void open_entry_dialog(std::optional<EntryRow> entry = std::nullopt);
+
+    DashboardView* dashboard_view() const { return dashboard_view_; }
+    EntriesView* entries_view() const { return entries_view_; }
+    CustomersView* customers_view() const { return customers_view_; }
+    CategoriesView* projects_view() const { return projects_view_; }
+    SettingsView* settings_view() const { return settings_view_; }
     // Closes the store, then the window. A running timer stays in the settings.
     void on_close();
+    // One tick of the once-a-second clock (the dashboard's timer).
+    void timer_tick();
 
     // The view keys in the order of the sidebar.
     static const QStringList& view_keys();
@@ -57,8 +83,6 @@ private:
     void build_sidebar(QWidget* parent);
     void build_main_area(QWidget* parent);
     void build_views();
-    void open_entry_dialog();
-    void timer_tick();
 
     const Clock& clock_;
     Prompter& prompter_;
@@ -70,5 +94,10 @@ private:
     QPushButton* add_hours_button_ = nullptr;
     QStackedWidget* body_ = nullptr;
     ContextMenu* context_menu_ = nullptr;
+    DashboardView* dashboard_view_ = nullptr;
+    EntriesView* entries_view_ = nullptr;
+    CustomersView* customers_view_ = nullptr;
+    CategoriesView* projects_view_ = nullptr;
+    SettingsView* settings_view_ = nullptr;
     QTimer tick_;
 };

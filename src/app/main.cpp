@@ -1,4 +1,5 @@
 #include "app/dialog_prompter.h"
+#include "app/guarded_application.h"
 #include "app/hours_app.h"
 #include "core/clock.h"
 #include "store/paths.h"
@@ -9,9 +10,10 @@
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     application.setApplicationName(APP_NAME);
     DialogPrompter prompter;
+    application.set_prompter(&prompter);
     const QString path = db_path();
 
     std::unique_ptr<HoursApp> window;

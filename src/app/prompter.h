@@ -19,7 +19,7 @@ struct FileType {
 // record what was shown.
 class Prompter {
 public:
-    enum class Box { Information, Warning, Error, Question };
+    enum class Box { Information, Warning, Error, Question, WarningQuestion };
 
     virtual ~Prompter() = default;
 
@@ -45,5 +45,9 @@ public:
     }
     bool question(QWidget* parent, const QString& text, const QString& title = APP_NAME) {
         return message(Box::Question, parent, title, text);
+    }
+    // A yes/no question with the warning icon, for answers that cannot be undone.
+    bool warning_question(QWidget* parent, const QString& text, const QString& title = APP_NAME) {
+        return message(Box::WarningQuestion, parent, title, text);
     }
 };

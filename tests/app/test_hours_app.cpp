@@ -193,6 +193,7 @@ private Q_SLOTS:
         menu->context_action("cut");
         menu->context_action("paste");
         QCOMPARE(fixed->text(), QStringLiteral("fixed"));
+        menu->context_action("copy");
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("fixed"));
 
         // An editable drop-down is one field with its text part.

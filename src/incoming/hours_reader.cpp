@@ -1,0 +1,255 @@
+#include "incoming/hours_reader.h"
+
+#include "core/number_text.h"
+#include "incoming/json_text.h"
+#include "incoming/lenient_base64.h"
+#include "store/database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+HoursPayload payload_failure(HoursFailure failure) {
+    return HoursPayload{failure, QJsonObject()};
+}
+
+HoursDocument document_failure() {
+    return HoursDocument{HoursFailure::DamagedDocument, QString()};
+}
+
+// Null, false, zero, the empty text and empty lists and objects are not present; so is a missing key.
+bool is_present(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return false;
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double:
+        return value.toDouble() != 0.0;
+    case QJsonValue::String:
+        return !value.toString().isEmpty();
+    case QJsonValue::Array:
+        return !value.toArray().isEmpty();
+    case QJsonValue::Object:
+        return !value.toObject().isEmpty();
+    }
+    return false;
+}
+
+// A text as it is; a number as its digits, or for a fraction its shortest round-trip digits. Whole numbers
+// of 2^63 and beyond reach us only as doubles whose digits are lost, so they have no text form; neither have
+// true, false, null, lists and objects.
+std::optional<QString> text_form(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString();
+    if (!value.isDouble())
+        return std::nullopt;
+    if (const auto whole = json_integer(value))
+        return QString::number(*whole);
+    const double number = value.toDouble();
+    if (std::fabs(number) >= 9223372036854775808.0)
+        return std::nullopt;
+    return double_text(number);
+}
+
+// The text form of a value that is present.
+std::optional<QString> present_text(const QJsonValue& value) {
+    if (!is_present(value))
+        return std::nullopt;
+    return text_form(value);
+}
+
+bool is_known_version(const QJsonValue& version) {
+    if (version.isBool())
+        return version.toBool(); // true equals 1
+    if (!version.isDouble())
+        return false;
+    const double number = version.toDouble();
+    return number == 1.0 || number == 2.0;
+}
+
+// The customer objects under the text form of their "id"; a later object replaces an earlier one.
+QHash<QString, QJsonObject> customer_table(const QJsonObject& payload) {
+    QHash<QString, QJsonObject> table;
+    // A "customers" value that is not a list names no customers.
+    for (const QJsonValue element : payload.value(QLatin1String("customers")).toArray()) {
+        if (!element.isObject())
+            continue;
+        const QJsonObject customer = element.toObject();
+        if (const auto key = present_text(customer.value(QLatin1String("id"))))
+            table.insert(*key, customer);
+    }
+    return table;
+}
+
+QString worker_name(const QJsonObject& payload) {
+    const QString name = text_form(payload.value(QLatin1String("employeeName"))).value_or(QString()).trimmed();
+    return name.isEmpty() ? QString(DEFAULT_EMPLOYEE) : name;
+}
+
+// The incoming entry record of one entry object, or nothing when one of the required values is not present.
+std::optional<QJsonObject> entry_record(const QJsonObject& entry, const QHash<QString, QJsonObject>& customers,
+                                        const QString& worker) {
+    std::optional<QJsonObject> referred;
+    if (const auto key = text_form(entry.value(QLatin1String("customerId")))) {
+        const auto found = customers.constFind(*key);
+        if (found != customers.constEnd())
+            referred = *found;
+    }
+    // The entry's own key counts whenever it exists, even when empty; the referred object's only without it.
+    auto own_or_referred = [&entry, &referred](const char* own, const char* referred_key) {
+        if (entry.contains(QLatin1String(own)))
+            return entry.value(QLatin1String(own));
+        if (referred)
+            return referred->value(QLatin1String(referred_key));
+        return QJsonValue(QString());
+    };
+
+    const auto id = present_text(entry.value(QLatin1String("id")));
+    const auto date = present_text(entry.value(QLatin1String("date")));
+    const auto start = present_text(entry.value(QLatin1String("start")));
+    const auto end = present_text(entry.value(QLatin1String("end")));
+    const auto customer = present_text(own_or_referred("customer", "name"));
+    const auto task = present_text(entry.value(QLatin1String("task")));
+    if (!id || !date || !start || !end || !customer || !task)
+        return std::nullopt;
+
+    const QString category = entry.contains(QLatin1String("category"))
+                                 ? text_form(entry.value(QLatin1String("category"))).value_or(QString())
+                                 : QString(DEFAULT_CATEGORY);
+    const QJsonValue billable =
+        entry.contains(QLatin1String("billable")) ? entry.value(QLatin1String("billable")) : QJsonValue(true);
+    return QJsonObject{
+        {QLatin1String("deviceEntryId"), *id},
+        {QLatin1String("employeeName"), worker},
+        {QLatin1String("workDate"), *date},
+        {QLatin1String("startTime"), *start},
+        {QLatin1String("endTime"), *end},
+        {QLatin1String("customerName"), *customer},
+        {QLatin1String("customerVatNumber"), text_form(own_or_referred("customerVat", "vat")).value_or(QString())},
+        {QLatin1String("taskDescription"), *task},
+        {QLatin1String("category"), category},
+        {QLatin1String("billable"), billable},
+    };
+}
+
+} // namespace
+
+QString failure_message(HoursFailure failure) {
+    switch (failure) {
+    case HoursFailure::NotAMessage:
+        return QStringLiteral("Dit is geen geldig Tavimosto-bericht.");
+    case HoursFailure::DamagedMessage:
+        return QStringLiteral("Het WhatsApp-bericht is beschadigd of onvolledig.");
+    case HoursFailure::DamagedDocument:
+        return QStringLiteral("Dit Tavimosto-document is beschadigd of ongeldig.");
+    }
+    return QString();
+}
+
+HoursPayload read_hours_message(const QString& text) {
+    const qsizetype marker = text.lastIndexOf(HOURS_DATA_MARKER);
+    if (marker < 0)
+        return payload_failure(HoursFailure::NotAMessage);
+
+    // The encoded payload is the next word: it may stand on the next line, and ends at any Unicode white space.
+    qsizetype begin = marker + HOURS_DATA_MARKER.size();
+    while (begin < text.size() && text.at(begin).isSpace())
+        ++begin;
+    qsizetype end = begin;
+    while (end < text.size() && !text.at(end).isSpace())
+        ++end;
+    QString word = text.mid(begin, end - begin);
+    if (word.isEmpty())
+        return payload_failure(HoursFailure::DamagedMessage);
+    if (std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() > 0x7F; }))
+        return payload_failure(HoursFailure::DamagedMessage);
+
+    // Every character counts towards the length here, also those that decoding skips.
+    while (word.size() % 4 != 0)
+        word += u'=';
+    const std::optional<QByteArray> bytes = decode_lenient_base64(word);
+    if (!bytes || !is_utf8(*bytes))
+        return payload_failure(HoursFailure::DamagedMessage);
+    const std::optional<QJsonValue> value = parse_strict_json(*bytes);
+    if (!value || !value->isObject())
+        return payload_failure(HoursFailure::DamagedMessage);
+
+    const QJsonObject payload = value->toObject();
+    if (!is_known_version(payload.value(QLatin1String("version"))) ||
+        !payload.value(QLatin1String("entries")).isArray())
+        return payload_failure(HoursFailure::DamagedMessage);
+    return HoursPayload{std::nullopt, payload};
+}
+
+HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
+    const QString worker = worker_name(payload);
+    const QHash<QString, QJsonObject> customers = customer_table(payload);
+    const QJsonArray entries = payload.value(QLatin1String("entries")).toArray();
+
+    HoursImport result;
+    const qsizetype count = std::min(entries.size(), MAX_ENTRIES_READ);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QJsonValue element = entries.at(i);
+        if (!element.isObject())
+            continue;
+        const std::optional<QJsonObject> record = entry_record(element.toObject(), customers, worker);
+        if (!record)
+            continue;
+        bool added = false;
+        try {
+            added = db.import_mobile_entry(*record);
+        } catch (const EncodingError&) {
+            result.failure = HoursFailure::DamagedMessage;
+            return result;
+        } catch (const StoreError& error) {
+            // The store wrote nothing of this entry; the other entries need not suffer for its client.
+            if (!error.is_unique_violation())
+                throw;
+        }
+        if (added)
+            result.stored.push_back(*record);
+    }
+    return result;
+}
+
+HoursImport import_hours_message(Database& db, const QString& text) {
+    const HoursPayload read = read_hours_message(text);
+    if (read.failure)
+        return HoursImport{read.failure, {}};
+    return import_hours_payload(db, read.payload);
+}
+
+bool is_hours_document_name(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return false;
+    const QString extension = name.mid(dot).toLower();
+    return extension == QLatin1String(".tavimosto") || extension == QLatin1String(".vedorask");
+}
+
+HoursDocument read_hours_document(const QString& path) {
+    if (!is_hours_document_name(path))
+        return document_failure();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return document_failure();
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError || !is_utf8(content))
+        return document_failure();
+    const std::optional<QJsonValue> value = parse_strict_json(content);
+    if (!value)
+        return document_failure();
+
+    // Any JSON value passes here; whether it is an hours payload is for the message reading to say.
+    const QByteArray encoded =
+        write_json(*value).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return HoursDocument{std::nullopt, HOURS_DATA_MARKER + QString::fromLatin1(encoded)};
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QLatin1StringView>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Database;
+
+// Reading of the hours that the companion app sends: the hours message (text with the data marker and the
+// base64url-encoded payload), the hours document (a file holding the payload as JSON) and the payload itself,
+// whose entries go to the store one by one through Database::import_mobile_entry.
+//
+// Where the payload has text, a JSON number is taken in its text form and any other kind of value counts as
+// not present. Qt's JSON reader keeps every whole number that fits 64 bits as that whole number, also when it
+// was written "2.0" or "1e3": those give their digits ("2", "1000"). Fractions give the shortest digits that
+// read back the same ("1.5", "1e-05"). A whole number that does not fit 64 bits reaches us only as a double
+// whose digits are lost: a number of magnitude 2^63 or more therefore has no text form and counts as not
+// present (an entry whose "id" is such a number is skipped).
+
+// The data marker in front of the encoded payload of an hours message.
+inline constexpr QLatin1StringView HOURS_DATA_MARKER("VEDO_RASK_DATA:");
+// The worker name of a payload that names none.
+inline constexpr QLatin1StringView DEFAULT_EMPLOYEE("Personeel");
+// The category of an entry that names none.
+inline constexpr QLatin1StringView DEFAULT_CATEGORY("Andere");
+// Entries after this many elements of "entries" are not read.
+inline constexpr qsizetype MAX_ENTRIES_READ = 100;
+
+// Why reading an hours message or document ended as a whole.
+enum class HoursFailure {
+    NotAMessage,     // the text holds no data marker
+    DamagedMessage,  // no payload after the marker, or its encoding, UTF-8, JSON or format is broken; also a
+                     // text of the payload that the store cannot keep (an unpaired surrogate)
+    DamagedDocument, // the file name lacks the extension, or the file cannot be read, is not UTF-8 or not JSON
+};
+
+// The text that reports a failure to the user (Dutch only).
+QString failure_message(HoursFailure failure);
+
+// An hours message read up to its payload: either a failure or a payload whose "version" is 1 or 2 and whose
+// "entries" is an array.
+struct HoursPayload {
+    std::optional<HoursFailure> failure;
+    QJsonObject payload;
+};
+
+// Reads an hours message up to its checked payload. Stores nothing.
+HoursPayload read_hours_message(const QString& text);
+
+// What an import did.
+struct HoursImport {
+    std::optional<HoursFailure> failure;
+    // The incoming entry records that the store took as new entries, in payload order. Their text keys
+    // (deviceEntryId, employeeName, workDate, startTime, endTime, customerName, customerVatNumber,
+    // taskDescription, category) hold texts as received after the defaults; billable holds the value as sent
+    // (true when the entry has none). After a failure while storing, the entries stored before it: they stay
+    // in the store, but the import as a whole failed.
+    std::vector<QJsonObject> stored;
+};
+
+// Hands every complete entry among the first MAX_ENTRIES_READ of the payload to the store, each committed on
+// its own. An entry whose client the store refuses (its name or VAT number belongs to another client) is
+// skipped like an incomplete one. A text that cannot be stored ends the import as a damaged message. Other
+// database errors (StoreError) pass to the caller; the entries stored before stay stored.
+HoursImport import_hours_payload(Database& db, const QJsonObject& payload);
+
+// read_hours_message, then import_hours_payload.
+HoursImport import_hours_message(Database& db, const QString& text);
+
+// True when the last extension of the file name is ".tavimosto" or ".vedorask", in any letter case. A name
+// that is nothing but the extension has none.
+bool is_hours_document_name(const QString& path);
+
+// An hours document turned into an hours message: either a failure (always DamagedDocument) or the message.
+struct HoursDocument {
+    std::optional<HoursFailure> failure;
+    QString message;
+};
+
+// Reads the document at `path` and writes its JSON value back as an hours message, which reads the same as
+// the file's value would. Stores nothing.
+HoursDocument read_hours_document(const QString& path);

@@ -1,0 +1,66 @@
+#include "invoicing/invoice_amounts.h"
+
+#include "core/times.h"
+#include "invoicing/decimal.h"
+
+namespace {
+
+// "12.34" for 1234 hundredths, "-0.05" for -5.
+QString hundredths_text(qint64 hundredths) {
+    const quint64 magnitude = hundredths < 0 ? 0 - static_cast<quint64>(hundredths) : static_cast<quint64>(hundredths);
+    return QStringLiteral("%1%2.%3")
+        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The double nearest to hundredths ÷ 100. Read from the decimal text: that is rounded once, where
+// converting a large count to double first and then dividing could round twice.
+double hundredths_value(qint64 hundredths) {
+    return hundredths_text(hundredths).toDouble();
+}
+
+} // namespace
+
+int entry_minutes(const EntryRow& entry) {
+    return safe_minutes_between(entry.start_time, entry.end_time);
+}
+
+std::optional<InvoiceAmounts> invoice_amounts(qint64 total_minutes, qint64 hourly_rate_cents) {
+    const Decimal excl = Decimal(total_minutes) / Decimal(60) * Decimal(hourly_rate_cents) / Decimal(100);
+    const std::optional<qint64> excl_cents = excl.round_half_up(2);
+    if (!excl_cents)
+        return std::nullopt;
+    const std::optional<qint64> vat_cents = (Decimal(*excl_cents, -2) * Decimal(21, -2)).round_half_up(2);
+    if (!vat_cents)
+        return std::nullopt;
+    const std::optional<qint64> incl_cents = (Decimal(*excl_cents, -2) + Decimal(*vat_cents, -2)).round_half_up(2);
+    if (!incl_cents)
+        return std::nullopt;
+    return InvoiceAmounts{total_minutes, *excl_cents, *vat_cents, *incl_cents};
+}
+
+std::optional<InvoiceAmounts> invoice_amounts(const std::vector<EntryRow>& entries, qint64 hourly_rate_cents) {
+    // Each entry has at most the int range of minutes, so the sum cannot overflow for any realistic count.
+    qint64 total = 0;
+    for (const EntryRow& entry : entries)
+        total += entry_minutes(entry);
+    return invoice_amounts(total, hourly_rate_cents);
+}
+
+qint64 hours_hundredths(int minutes) {
+    // An int of minutes gives at most about 3.6e9 hundredths: the value always fits.
+    return (Decimal(minutes) / Decimal(60)).round_half_up(2).value_or(0);
+}
+
+double line_quantity(int minutes) {
+    return hundredths_value(hours_hundredths(minutes));
+}
+
+QString hours_text(int minutes) {
+    return hundredths_text(hours_hundredths(minutes));
+}
+
+double unit_price_excl(qint64 hourly_rate_cents) {
+    return hundredths_value(hourly_rate_cents);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "store/rows.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <vector>
+
+class CategoryDialog;
+class HoursApp;
+class QGridLayout;
+
+// The categories view: one card per active category with its colour badge, its name and the hours booked
+// on it this week, in a grid of three columns, and the button that opens the new-category dialog. The
+// cards are rebuilt only by refresh_projects, the last step of the main window's refresh cycle.
+class CategoriesView : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit CategoriesView(HoursApp& app, QWidget* parent = nullptr);
+
+    // Rebuilds every card from the active categories and the cycle's entry list.
+    void refresh_projects(const std::vector<EntryRow>& entries);
+    // Opens the new-category dialog: window-modal, but it does not block.
+    void new_project();
+
+    // The grid that holds the cards (objectName "project_cards").
+    QWidget* cards() const { return cards_; }
+    CategoryDialog* open_dialog() const { return dialog_; }
+
+private:
+    QWidget* build_card(const CategoryRow& category, qint64 week_minutes);
+
+    HoursApp& app_;
+    QWidget* cards_ = nullptr;
+    QGridLayout* grid_ = nullptr;
+    QPointer<CategoryDialog> dialog_;
+};

@@ -1,0 +1,68 @@
+#include "views/category_dialog.h"
+
+#include "app/hours_app.h"
+#include "app/theme.h"
+#include "core/language.h"
+#include "core/palette.h"
+#include "store/database.h"
+#include "views/category_rules.h"
+#include "views/view_widgets.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CategoryDialog::CategoryDialog(HoursApp& app) : QDialog(&app), app_(app) {
+    setObjectName(QStringLiteral("project_dialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QString title = T(QStringLiteral("Nieuwe categorie"), QStringLiteral("New category"));
+    setWindowTitle(title);
+    setFixedSize(400, 260);
+    panel_background(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 24, 28, 24);
+    column->setSpacing(0);
+    QLabel* heading = text_label(this, title, ui_font(18, true), ::palette().INK);
+    heading->setObjectName(QStringLiteral("dialog_heading"));
+    column->addWidget(heading);
+    column->addSpacing(22);
+    column->addWidget(text_label(this, T(QStringLiteral("Categorienaam"), QStringLiteral("Category name")),
+                                 ui_font(9, true), ::palette().INK));
+    column->addSpacing(6);
+    name_ = dialog_field(this, QStringLiteral("name_field"));
+    column->addWidget(name_);
+    column->addSpacing(5);
+    error_ = error_line(this);
+    column->addWidget(error_);
+    column->addSpacing(5 + 10);
+    save_ = button(this, T(QStringLiteral("Categorie toevoegen"), QStringLiteral("Add category")),
+                   [this] { save_project(); });
+    save_->setObjectName(QStringLiteral("save_button"));
+    column->addWidget(save_, 0, Qt::AlignRight);
+    column->addStretch(1);
+
+    name_->setFocus();
+}
+
+bool CategoryDialog::save_project() {
+    const QString name = name_->text().trimmed();
+    if (name.isEmpty()) {
+        error_->setText(T(QStringLiteral("Vul een categorienaam in."), QStringLiteral("Enter a category name.")));
+        return false;
+    }
+    const QString color = category_color(static_cast<qsizetype>(app_.db().projects().size()));
+    try {
+        app_.db().add_project(name, color);
+    } catch (const StoreError& error) {
+        if (!error.is_unique_violation())
+            throw;
+        error_->setText(
+            T(QStringLiteral("Deze categorie bestaat al."), QStringLiteral("This category already exists.")));
+        return false;
+    }
+    accept();
+    app_.refresh_all();
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class HoursApp;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The new-category dialog. It belongs to the main window and deletes itself when it closes; adding a
+// category closes it and runs the refresh cycle. The new category takes the next colour of the rotation.
+class CategoryDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CategoryDialog(HoursApp& app);
+
+    // Adds the category. False (with the reason on the error line) when the dialog stays open.
+    bool save_project();
+
+    QLineEdit* name_field() const { return name_; }
+    QLabel* error_label() const { return error_; }
+    QPushButton* save_button() const { return save_; }
+
+private:
+    HoursApp& app_;
+    QLineEdit* name_ = nullptr;
+    QLabel* error_ = nullptr;
+    QPushButton* save_ = nullptr;
+};

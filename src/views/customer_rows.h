@@ -1,0 +1,22 @@
+#pragma once
+
+#include "store/rows.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+// One line of the client table: the client's id and the texts of the seven columns (name, e-mail, VAT
+// number, hourly rate, number of entries, total hours, last entry date).
+struct CustomerTableRow {
+    static constexpr int COLUMNS = 7;
+
+    qint64 id = 0;
+    std::array<QString, COLUMNS> cells;
+};
+
+// The client table's lines, one per client in the given order, with the totals over all of each client's
+// entries (billable or not, billed or not). Entries of other clients are passed over. One pass over the
+// entries, so the table costs O(clients + entries).
+std::vector<CustomerTableRow> customer_table_rows(const std::vector<ClientRow>& clients,
+                                                  const std::vector<EntryRow>& entries);

@@ -1,0 +1,118 @@
+#include "views/customers_view.h"
+
+#include "app/hours_app.h"
+#include "app/prompter.h"
+#include "app/theme.h"
+#include "core/language.h"
+#include "core/palette.h"
+#include "store/database.h"
+#include "views/customer_dialog.h"
+#include "views/customer_form.h"
+#include "views/customer_table_model.h"
+#include "views/view_widgets.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int COLUMN_WIDTHS[CustomerTableRow::COLUMNS] = {180, 190, 125, 90, 85, 100, 165};
+}
+
+CustomersView::CustomersView(HoursApp& app, QWidget* parent) : QFrame(parent), app_(app) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->addWidget(text_label(this,
+                              T(QStringLiteral("Beheer hier je klanten voor registraties en facturatie."),
+                                QStringLiteral("Manage clients for time entries and invoicing.")),
+                              ui_font(10), ::palette().MUTED));
+    top->addStretch(1);
+    QPushButton* remove = button(
+        this, T(QStringLiteral("Klant verwijderen"), QStringLiteral("Delete client")), [this] { delete_customer(); },
+        true);
+    remove->setObjectName(QStringLiteral("delete_customer"));
+    QPushButton* edit = button(
+        this, T(QStringLiteral("Bewerken"), QStringLiteral("Edit")), [this] { edit_customer(); }, true);
+    edit->setObjectName(QStringLiteral("edit_customer"));
+    QPushButton* add =
+        button(this, T(QStringLiteral("+  Nieuwe klant"), QStringLiteral("+  New client")), [this] { new_customer(); });
+    add->setObjectName(QStringLiteral("new_customer"));
+    top->addWidget(remove);
+    top->addSpacing(8);
+    top->addWidget(edit);
+    top->addSpacing(8);
+    top->addWidget(add);
+    column->addLayout(top);
+
+    QFrame* panel = panel_frame(this, QStringLiteral("customers_panel"));
+    auto* inside = new QVBoxLayout(panel);
+    inside->setContentsMargins(14, 14, 14, 14);
+    column->addWidget(panel, 1);
+
+    model_ = new CustomerTableModel(this);
+    table_ = new QTableView(panel);
+    table_->setObjectName(QStringLiteral("customers_tree"));
+    table_->setModel(model_);
+    style_table(table_);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setMinimumSectionSize(80);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    for (int i = 0; i < CustomerTableRow::COLUMNS; ++i)
+        table_->setColumnWidth(i, COLUMN_WIDTHS[i]);
+    connect(table_, &QTableView::doubleClicked, this, [this] { edit_customer(); });
+    inside->addWidget(table_);
+}
+
+void CustomersView::refresh_customers(const std::vector<EntryRow>& entries) {
+    model_->set_rows(customer_table_rows(app_.db().customers(), entries));
+}
+
+std::optional<ClientRow> CustomersView::selected_customer() {
+    const QModelIndexList selected = table_->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return std::nullopt;
+    const qint64 id = selected.constFirst().data(Qt::UserRole).toLongLong();
+    for (ClientRow& client : app_.db().customers()) {
+        if (client.id == id)
+            return std::move(client);
+    }
+    return std::nullopt;
+}
+
+void CustomersView::new_customer() {
+    customer_dialog(std::nullopt);
+}
+
+void CustomersView::edit_customer() {
+    if (const std::optional<ClientRow> client = selected_customer())
+        customer_dialog(client);
+}
+
+void CustomersView::delete_customer() {
+    const std::optional<ClientRow> client = selected_customer();
+    if (!client) {
+        app_.prompter().warning(
+            &app_, T(QStringLiteral("Selecteer eerst een klant."), QStringLiteral("Select a client first.")));
+        return;
+    }
+    const int count = app_.db().count_customer_entries(client->id);
+    if (!app_.prompter().warning_question(&app_, delete_customer_question(client->name, count)))
+        return;
+    app_.db().delete_customer(client->id);
+    app_.refresh_all();
+    app_.prompter().information(
+        &app_, T(QStringLiteral("De klant is verwijderd."), QStringLiteral("The client has been deleted.")));
+}
+
+void CustomersView::customer_dialog(const std::optional<ClientRow>& client) {
+    dialog_ = new CustomerDialog(app_, client);
+    dialog_->open();
+}

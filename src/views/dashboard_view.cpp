@@ -1,0 +1,329 @@
+#include "views/dashboard_view.h"
+
+#include "app/hours_app.h"
+#include "app/prompter.h"
+#include "app/theme.h"
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/language.h"
+#include "core/palette.h"
+#include "core/times.h"
+#include "store/database.h"
+#include "views/entry_table.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <set>
+
+namespace {
+
+const QString TIMER_CAPTION = QStringLiteral("#89c7ba");
+const QString TIMER_TEXT = QStringLiteral("#b7cdc9");
+const QString START_TEXT = QStringLiteral("▶  Start timer");
+const QString STOP_TEXT = QStringLiteral("■  Stop timer");
+constexpr int RECENT_COUNT = 7;
+
+QString default_description() { return T(QStringLiteral("Timerregistratie"), QStringLiteral("Timer entry")); }
+
+QLabel* label(QWidget* parent, const QString& text, const QFont& font, const QString& color) {
+    auto* result = new QLabel(text, parent);
+    result->setFont(font);
+    result->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
+    return result;
+}
+
+int chars_wide(const QWidget* widget, int count) { return QFontMetrics(widget->font()).averageCharWidth() * count + 24; }
+
+} // namespace
+
+QString elapsed_text(qint64 seconds) {
+    seconds = std::max<qint64>(0, seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+WeekFigures week_figures(const std::vector<EntryRow>& entries, const QDate& today) {
+    const QString today_text = date_text(today);
+    const QDate monday = monday_of(today);
+    const QString monday_text = date_text(monday);
+    const QString sunday_text = date_text(monday.addDays(6));
+    WeekFigures figures;
+    std::set<qint64> categories;
+    for (const EntryRow& entry : entries) {
+        const int minutes = safe_minutes_between(entry.start_time, entry.end_time);
+        if (entry.work_date == today_text)
+            figures.today_minutes += minutes;
+        if (entry.work_date >= monday_text && entry.work_date <= sunday_text) {
+            figures.week_minutes += minutes;
+            if (entry.billable != 0)
+                figures.billable_minutes += minutes;
+            categories.insert(entry.project_id);
+        }
+    }
+    figures.category_count = static_cast<int>(categories.size());
+    return figures;
+}
+
+DashboardView::DashboardView(HoursApp& app) : app_(app) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(build_timer_panel());
+    column->addWidget(build_figures());
+    column->addWidget(build_recent_panel(), 1);
+}
+
+QWidget* DashboardView::build_timer_panel() {
+    const Palette& p = ::palette();
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("timer_panel"));
+    panel->setStyleSheet(QStringLiteral("QFrame#timer_panel { background: %1; }").arg(p.SIDEBAR));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(28, 22, 28, 22);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    left->addWidget(label(panel, T(QStringLiteral("NU BEZIG"), QStringLiteral("ACTIVE TIMER")), ui_font(8, true), TIMER_CAPTION));
+    QFont clock_font(QStringLiteral("Consolas"), 34, QFont::Bold);
+    clock_font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    clock_font.setStyleHint(QFont::Monospace);
+    timer_label_ = label(panel, QStringLiteral("00:00:00"), clock_font, QStringLiteral("#ffffff"));
+    timer_label_->setObjectName(QStringLiteral("timer_label"));
+    left->addWidget(timer_label_);
+    timer_note_ = label(panel,
+                        T(QStringLiteral("Start een timer om je werk automatisch te registreren."),
+                          QStringLiteral("Start a timer to register your work automatically.")),
+                        ui_font(9), TIMER_TEXT);
+    timer_note_->setObjectName(QStringLiteral("timer_note"));
+    left->addWidget(timer_note_);
+    left->addStretch(1);
+    row->addLayout(left, 1);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(label(panel, T(QStringLiteral("Klant"), QStringLiteral("Client")), ui_font(8, true), TIMER_TEXT), 0, 0);
+    grid->addWidget(label(panel, T(QStringLiteral("Opdracht / uitgevoerd werk"), QStringLiteral("Job / work performed")),
+                          ui_font(8, true), TIMER_TEXT),
+                    0, 1);
+    const QString field_style = QStringLiteral("padding: 5px 6px;");
+    timer_customer_ = new QComboBox(panel);
+    timer_customer_->setObjectName(QStringLiteral("timer_customer"));
+    timer_customer_->setEditable(true);
+    timer_customer_->setInsertPolicy(QComboBox::NoInsert);
+    timer_customer_->setFont(ui_font(10));
+    timer_customer_->setMinimumWidth(chars_wide(timer_customer_, 20));
+    timer_customer_->setStyleSheet(field_style);
+    timer_desc_ = new QLineEdit(default_description(), panel);
+    timer_desc_->setObjectName(QStringLiteral("timer_desc"));
+    timer_desc_->setFont(ui_font(10));
+    timer_desc_->setMinimumWidth(chars_wide(timer_desc_, 27));
+    timer_desc_->setStyleSheet(field_style);
+    auto* fields = new QWidget(panel);
+    fields->setStyleSheet(QStringLiteral("background: transparent;"));
+    grid->addWidget(timer_customer_, 1, 0);
+    grid->addWidget(timer_desc_, 1, 1);
+    grid->setRowMinimumHeight(1, timer_desc_->sizeHint().height() + 12);
+
+    timer_project_ = new QComboBox(panel);
+    timer_project_->setObjectName(QStringLiteral("timer_project"));
+    timer_project_->setFont(ui_font(10));
+    timer_project_->setMinimumWidth(chars_wide(timer_project_, 25));
+    timer_project_->setStyleSheet(field_style);
+    timer_button_ = button(panel, START_TEXT, [this] { toggle_timer(); });
+    timer_button_->setObjectName(QStringLiteral("timer_button"));
+    auto* last = new QHBoxLayout;
+    last->addWidget(timer_project_, 1);
+    last->addSpacing(10);
+    last->addWidget(timer_button_, 0, Qt::AlignRight);
+    grid->addLayout(last, 2, 0, 1, 2);
+    row->addLayout(grid);
+    return panel;
+}
+
+QWidget* DashboardView::build_figures() {
+    const Palette& p = ::palette();
+    auto* holder = new QWidget(this);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const struct {
+        const char* key;
+        QString nl, en;
+    } cards[] = {{"today", QStringLiteral("VANDAAG"), QStringLiteral("TODAY")},
+                 {"week", QStringLiteral("DEZE WEEK"), QStringLiteral("THIS WEEK")},
+                 {"billable", QStringLiteral("FACTUREERBAAR"), QStringLiteral("BILLABLE")},
+                 {"projects", QStringLiteral("CATEGORIEËN DEZE WEEK"), QStringLiteral("CATEGORIES THIS WEEK")}};
+    for (const auto& card : cards) {
+        auto* frame = new QFrame(holder);
+        frame->setObjectName(QStringLiteral("card_%1").arg(QLatin1String(card.key)));
+        frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; }")
+                                 .arg(frame->objectName(), p.PANEL, p.LINE));
+        auto* inside = new QVBoxLayout(frame);
+        inside->setContentsMargins(18, 15, 18, 15);
+        inside->setSpacing(7);
+        inside->addWidget(label(frame, T(card.nl, card.en), ui_font(8, true), p.MUTED));
+        QLabel* value = label(frame, QStringLiteral("0u 00m"), ui_font(20, true), p.INK);
+        value->setObjectName(QStringLiteral("stat_%1").arg(QLatin1String(card.key)));
+        inside->addWidget(value);
+        stats_[QLatin1String(card.key)] = value;
+        row->addWidget(frame, 1);
+    }
+    return holder;
+}
+
+QWidget* DashboardView::build_recent_panel() {
+    const Palette& p = ::palette();
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("recent_panel"));
+    panel->setStyleSheet(QStringLiteral("QFrame#recent_panel { background: %1; border: 1px solid %2; }").arg(p.PANEL, p.LINE));
+    auto* inside = new QVBoxLayout(panel);
+    inside->setContentsMargins(20, 16, 20, 16);
+    inside->setSpacing(10);
+    inside->addWidget(label(panel, T(QStringLiteral("RECENTE REGISTRATIES"), QStringLiteral("RECENT ENTRIES")),
+                            ui_font(8, true), p.MUTED));
+    recent_tree_ = app_.make_tree(panel);
+    recent_tree_->setObjectName(QStringLiteral("recent_tree"));
+    inside->addWidget(recent_tree_, 1);
+    return panel;
+}
+
+void DashboardView::update_timer_choices(const std::vector<ClientRow>& customers,
+                                         const std::vector<CategoryRow>& projects) {
+    QStringList names;
+    for (const ClientRow& client : customers)
+        names << client.name;
+    const QString typed = timer_customer_->currentText();
+    timer_customer_->clear();
+    timer_customer_->addItems(names);
+    timer_customer_->setCurrentIndex(-1);
+    // A typed name stays only while it is exactly a client's name.
+    timer_customer_->setEditText(names.contains(typed) ? typed : QString());
+
+    QStringList categories;
+    for (const CategoryRow& category : projects)
+        categories << category.name;
+    const QString chosen = timer_project_->currentText();
+    timer_project_->clear();
+    timer_project_->addItems(categories);
+    const int index = categories.indexOf(chosen);
+    timer_project_->setCurrentIndex(index >= 0 ? index : (categories.isEmpty() ? -1 : 0));
+}
+
+void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
+    const WeekFigures figures = week_figures(entries, app_.clock().today());
+    stats_.at(QStringLiteral("today"))->setText(format_minutes(figures.today_minutes));
+    stats_.at(QStringLiteral("week"))->setText(format_minutes(figures.week_minutes));
+    stats_.at(QStringLiteral("billable"))->setText(format_minutes(figures.billable_minutes));
+    stats_.at(QStringLiteral("projects"))->setText(QString::number(figures.category_count));
+    const std::size_t count = std::min<std::size_t>(RECENT_COUNT, entries.size());
+    recent_tree_->fill(std::vector<EntryRow>(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count)));
+}
+
+void DashboardView::toggle_timer() {
+    if (app_.db().get_setting(QStringLiteral("timer_started")).value_or(QString()).isEmpty())
+        start_timer();
+    else
+        stop_timer();
+}
+
+void DashboardView::start_timer() {
+    Database& db = app_.db();
+    const QString project_name = timer_project_->currentText();
+    if (project_name.isEmpty()) {
+        app_.prompter().warning(&app_, T(QStringLiteral("Maak eerst een categorie aan."), QStringLiteral("Create a category first.")));
+        return;
+    }
+    const QString customer_name = timer_customer_->currentText();
+    if (customer_name.trimmed().isEmpty()) {
+        app_.prompter().warning(&app_, T(QStringLiteral("Vul eerst een klant in."), QStringLiteral("Enter a client first.")));
+        return;
+    }
+    std::optional<qint64> project_id;
+    for (const CategoryRow& category : db.projects()) {
+        if (category.name == project_name) {
+            project_id = category.id;
+            break;
+        }
+    }
+    if (!project_id)
+        return; // the choices come from the same list, so this only happens when the store changed underneath
+    const std::optional<qint64> customer_id = db.ensure_customer(customer_name);
+    const QString description = timer_desc_->text().trimmed();
+
+    db.set_setting(QStringLiteral("timer_started"), app_.clock().timestamp());
+    db.set_setting(QStringLiteral("timer_project"), *project_id);
+    db.set_setting(QStringLiteral("timer_customer"), customer_id ? QString::number(*customer_id) : QString());
+    db.set_setting(QStringLiteral("timer_description"), description.isEmpty() ? default_description() : description);
+
+    show_running_look();
+    timer_note_->setText(customer_name + QStringLiteral("  •  ") + project_name);
+}
+
+void DashboardView::stop_timer() {
+    Database& db = app_.db();
+    const QDateTime now = app_.clock().now();
+    QDateTime start = QDateTime::fromString(db.get_setting(QStringLiteral("timer_started")).value_or(QString()),
+                                            QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!start.isValid())
+        start = now; // a damaged start still gives an entry of one minute rather than none
+    QDateTime end(now.date(), QTime(now.time().hour(), now.time().minute()));
+    if (end <= start)
+        end = start.addSecs(60);
+
+    const QString customer = db.get_setting(QStringLiteral("timer_customer")).value_or(QString());
+    const QString description = db.get_setting(QStringLiteral("timer_description")).value_or(QString());
+    EntryValues values;
+    bool has_customer = false;
+    const qint64 customer_id = customer.toLongLong(&has_customer);
+    if (has_customer)
+        values.customer_id = customer_id;
+    values.project_id = db.get_setting(QStringLiteral("timer_project")).value_or(QString()).toLongLong();
+    values.work_date = date_text(start.date());
+    values.start_time = start.time().toString(QStringLiteral("HH:mm"));
+    values.end_time = end.time().toString(QStringLiteral("HH:mm"));
+    values.description = description.isEmpty() ? default_description() : description;
+    values.billable = 1;
+    db.add_entry(values);
+
+    for (const char* key : {"timer_started", "timer_project", "timer_customer", "timer_description"})
+        db.set_setting(QLatin1String(key), std::nullopt);
+
+    show_idle_look();
+    timer_note_->setText(T(QStringLiteral("Timer opgeslagen."), QStringLiteral("Timer saved.")));
+    app_.refresh_all();
+}
+
+void DashboardView::show_running_look() {
+    timer_button_->setText(STOP_TEXT);
+    timer_button_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; }").arg(::palette().RED));
+    timer_project_->setEnabled(false);
+    timer_customer_->setEnabled(false);
+}
+
+void DashboardView::show_idle_look() {
+    timer_button_->setText(START_TEXT);
+    timer_button_->setStyleSheet(QString());
+    timer_project_->setEnabled(true);
+    timer_customer_->setEnabled(true);
+}
+
+void DashboardView::timer_tick() {
+    const QString started = app_.db().get_setting(QStringLiteral("timer_started")).value_or(QString());
+    if (started.isEmpty()) {
+        timer_label_->setText(QStringLiteral("00:00:00"));
+        return;
+    }
+    const QDateTime start = QDateTime::fromString(started, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const qint64 seconds = start.isValid() ? start.secsTo(app_.clock().now()) : 0;
+    timer_label_->setText(elapsed_text(seconds));
+    show_running_look();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "store/rows.h"
+
+#include <QFrame>
+#include <map>
+#include <vector>
+
+class EntryTable;
+class HoursApp;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The first view: a timer that turns the time between start and stop into an entry, the figures of today
+// and this week, and the seven newest entries. The timer keeps its whole state in the settings store, so a
+// running timer survives closing the program; the widgets only show that state.
+class DashboardView : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit DashboardView(HoursApp& app);
+
+    // The timer's client and category choices from the active clients and categories.
+    void update_timer_choices(const std::vector<ClientRow>& customers, const std::vector<CategoryRow>& projects);
+    // The four figures and the recent list from the full entry list (newest first).
+    void refresh_dashboard(const std::vector<EntryRow>& entries);
+    // Starts or stops the timer, following the stored state rather than the button's text.
+    void toggle_timer();
+    // One tick of the once-a-second clock: the elapsed time from the stored start.
+    void timer_tick();
+
+    EntryTable* recent_tree() const { return recent_tree_; }
+    QLabel* stat(const QString& key) const { return stats_.at(key); }
+    QLabel* timer_label() const { return timer_label_; }
+    QLabel* timer_note() const { return timer_note_; }
+    QComboBox* timer_customer() const { return timer_customer_; }
+    QComboBox* timer_project() const { return timer_project_; }
+    QLineEdit* timer_desc() const { return timer_desc_; }
+    QPushButton* timer_button() const { return timer_button_; }
+
+private:
+    void start_timer();
+    void stop_timer();
+    void show_running_look();
+    void show_idle_look();
+    QWidget* build_timer_panel();
+    QWidget* build_figures();
+    QWidget* build_recent_panel();
+
+    HoursApp& app_;
+    QLabel* timer_label_ = nullptr;
+    QLabel* timer_note_ = nullptr;
+    QComboBox* timer_customer_ = nullptr;
+    QLineEdit* timer_desc_ = nullptr;
+    QComboBox* timer_project_ = nullptr;
+    QPushButton* timer_button_ = nullptr;
+    std::map<QString, QLabel*> stats_;
+    EntryTable* recent_tree_ = nullptr;
+};
+
+// Elapsed time as the timer shows it: hours (at least two digits), minutes and seconds.
+QString elapsed_text(qint64 seconds);
+
+// Today's and this week's figures of the dashboard.
+struct WeekFigures {
+    int today_minutes = 0;
+    int week_minutes = 0;
+    int billable_minutes = 0;
+    int category_count = 0;
+};
+WeekFigures week_figures(const std::vector<EntryRow>& entries, const QDate& today);

@@ -1,0 +1,146 @@
+#include "views/entries_view.h"
+
+#include "app/hours_app.h"
+#include "app/prompter.h"
+#include "app/theme.h"
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/language.h"
+#include "core/palette.h"
+#include "invoicing/csv_export.h"
+#include "store/database.h"
+#include "views/entry_table.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString all_categories() { return T(QStringLiteral("Alle categorieën"), QStringLiteral("All categories")); }
+} // namespace
+
+EntriesView::EntriesView(HoursApp& app) : app_(app) {
+    const Palette& p = ::palette();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(0);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("search"));
+    search_->setFont(ui_font(10));
+    search_->setFixedWidth(QFontMetrics(search_->font()).averageCharWidth() * 22 + 16);
+    search_->setStyleSheet(QStringLiteral("QLineEdit { padding: 7px 6px; border: 1px solid %1; background: %2; }")
+                               .arg(p.LINE, p.PANEL));
+    search_->installEventFilter(this);
+    controls->addWidget(search_);
+
+    filter_ = new QComboBox(this);
+    filter_->setObjectName(QStringLiteral("filter_project"));
+    filter_->setFont(ui_font(10));
+    filter_->setMinimumWidth(QFontMetrics(filter_->font()).averageCharWidth() * 18 + 30);
+    filter_->setStyleSheet(QStringLiteral("QComboBox { padding: 5px 6px; }"));
+    connect(filter_, &QComboBox::activated, this, [this] { refresh_entries(); });
+    controls->addSpacing(10);
+    controls->addWidget(filter_);
+    controls->addSpacing(10);
+    controls->addStretch(1);
+
+    QPushButton* edit = button(this, T(QStringLiteral("Bewerken"), QStringLiteral("Edit")),
+                               [this] { app_.edit_selected(table_); }, true);
+    edit->setObjectName(QStringLiteral("edit"));
+    QPushButton* remove = button(this, T(QStringLiteral("Verwijderen"), QStringLiteral("Delete")),
+                                 [this] { delete_selected(); }, true);
+    remove->setObjectName(QStringLiteral("delete"));
+    // Labelled and enabled by the invoicing connection; it leads to the draft invoice of the selected
+    // entry's client.
+    invoicing_action_button_ =
+        button(this, T(QStringLiteral("Concept naar Billit"), QStringLiteral("Draft to Billit")), {});
+    invoicing_action_button_->setObjectName(QStringLiteral("invoicing_action_button"));
+    QPushButton* export_button = button(this, T(QStringLiteral("CSV exporteren"), QStringLiteral("Export CSV")),
+                                        [this] { export_csv(); }, true);
+    export_button->setObjectName(QStringLiteral("export_csv"));
+    controls->addWidget(edit);
+    controls->addSpacing(8);
+    controls->addWidget(remove);
+    controls->addSpacing(8);
+    controls->addWidget(invoicing_action_button_);
+    controls->addSpacing(8);
+    controls->addWidget(export_button);
+    column->addLayout(controls);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("entries_panel"));
+    panel->setStyleSheet(QStringLiteral("QFrame#entries_panel { background: %1; border: 1px solid %2; }").arg(p.PANEL, p.LINE));
+    auto* inside = new QVBoxLayout(panel);
+    inside->setContentsMargins(14, 14, 14, 14);
+    table_ = app.make_tree(panel);
+    table_->setObjectName(QStringLiteral("entries_tree"));
+    inside->addWidget(table_);
+    column->addWidget(panel, 1);
+}
+
+bool EntriesView::eventFilter(QObject* watched, QEvent* event) {
+    // Every key released in the search field re-queries the list at once.
+    if (watched == search_ && event->type() == QEvent::KeyRelease)
+        refresh_entries();
+    return QFrame::eventFilter(watched, event);
+}
+
+void EntriesView::update_filter_choices(const std::vector<CategoryRow>& projects) {
+    const QString chosen = filter_->currentText();
+    QStringList choices{all_categories()};
+    for (const CategoryRow& category : projects)
+        choices << category.name;
+    filter_->clear();
+    filter_->addItems(choices);
+    const int index = choices.indexOf(chosen);
+    filter_->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void EntriesView::refresh_entries(const std::vector<EntryRow>* all_entries) {
+    std::optional<qint64> project_id;
+    const QString chosen = filter_->currentText();
+    for (const CategoryRow& category : app_.db().projects()) {
+        if (category.name == chosen) {
+            project_id = category.id;
+            break;
+        }
+    }
+    const QString search = search_->text();
+    if (all_entries && search.isEmpty() && !project_id)
+        table_->fill(*all_entries);
+    else
+        table_->fill(app_.db().entries(search, project_id));
+}
+
+void EntriesView::delete_selected() {
+    const std::optional<EntryRow> entry = app_.selected_entry(table_);
+    if (!entry)
+        return;
+    if (!app_.prompter().question(&app_, T(QStringLiteral("Wil je deze registratie verwijderen?"),
+                                           QStringLiteral("Do you want to delete this entry?")),
+                                  T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
+        return;
+    app_.db().delete_entry(entry->id);
+    app_.refresh_all();
+}
+
+void EntriesView::export_csv() {
+    const QString proposed = QStringLiteral("vedo-rask-%1.csv").arg(date_text(app_.clock().today()));
+    const std::optional<QString> path = app_.prompter().save_file(
+        &app_, QStringLiteral("Uren exporteren"), proposed, QStringLiteral(".csv"),
+        {FileType{QStringLiteral("CSV-bestand"), QStringLiteral("*.csv")}});
+    if (!path)
+        return;
+    if (const std::optional<QString> failure = write_csv(*path, app_.db().entries())) {
+        app_.prompter().error(&app_, QStringLiteral("De CSV-export is mislukt.\n%1").arg(*failure));
+        return;
+    }
+    app_.prompter().information(&app_, QStringLiteral("De CSV-export is opgeslagen."));
+}

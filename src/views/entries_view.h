@@ -1,0 +1,44 @@
+#pragma once
+
+#include "store/rows.h"
+
+#include <QFrame>
+#include <vector>
+
+class EntryTable;
+class HoursApp;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The view of all entries: a search field and a category filter over the entry table, the actions on the
+// selected entry (edit, delete, draft invoice) and the CSV export of every entry.
+class EntriesView : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit EntriesView(HoursApp& app);
+
+    // The filter's choices anew from the active categories, keeping the chosen one while it exists.
+    void update_filter_choices(const std::vector<CategoryRow>& projects);
+    // Queries the store for the search text and the chosen category and fills the table. When the caller
+    // already holds the full entry list, it is used as it is while no search or filter applies.
+    void refresh_entries(const std::vector<EntryRow>* all_entries = nullptr);
+    void delete_selected();
+    void export_csv();
+
+    EntryTable* table() const { return table_; }
+    QLineEdit* search_field() const { return search_; }
+    QComboBox* filter() const { return filter_; }
+    QPushButton* invoicing_action_button() const { return invoicing_action_button_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    HoursApp& app_;
+    QLineEdit* search_ = nullptr;
+    QComboBox* filter_ = nullptr;
+    EntryTable* table_ = nullptr;
+    QPushButton* invoicing_action_button_ = nullptr;
+};

@@ -1,0 +1,221 @@
+#include "views/entry_dialog.h"
+
+#include "app/hours_app.h"
+#include "app/theme.h"
+#include "core/clock.h"
+#include "core/date_input.h"
+#include "core/dates.h"
+#include "core/invalid_value.h"
+#include "core/language.h"
+#include "core/palette.h"
+#include "core/times.h"
+#include "store/database.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+EntryDialog::EntryDialog(HoursApp& app, std::optional<EntryRow> entry)
+    : QDialog(&app), app_(app), entry_(std::move(entry)), customers_(app.db().customers()),
+      projects_(app.db().projects()) {
+    const Palette& p = ::palette();
+    const QString title = entry_ ? T(QStringLiteral("Registratie bewerken"), QStringLiteral("Edit entry"))
+                                 : T(QStringLiteral("Uren toevoegen"), QStringLiteral("Add hours"));
+    setObjectName(QStringLiteral("entry_dialog"));
+    setWindowTitle(title);
+    setFixedSize(560, 620);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    setStyleSheet(QStringLiteral("QDialog#entry_dialog { background: %1; }"
+                                 "QLineEdit { border: 1px solid %2; padding: 7px 6px; background: %1; }"
+                                 "QLineEdit#description:focus { border: 1px solid %3; }"
+                                 "QComboBox { padding: 5px 6px; }"
+                                 "QCheckBox { color: %4; background: %1; }")
+                      .arg(p.PANEL, p.LINE, p.TEAL, p.INK));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(30, 26, 30, 26);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    grid->setColumnStretch(0, 1);
+
+    auto* kicker = new QLabel(T(QStringLiteral("TIJDREGISTRATIE"), QStringLiteral("TIME REGISTRATION")), this);
+    kicker->setFont(ui_font(9, true));
+    kicker->setStyleSheet(QStringLiteral("color: %1;").arg(p.MUTED));
+    grid->addWidget(kicker, 0, 0);
+
+    auto* heading = new QLabel(title, this);
+    heading->setFont(ui_font(20, true));
+    heading->setContentsMargins(0, 2, 0, 20);
+    grid->addWidget(heading, 1, 0);
+
+    caption(this, grid, T(QStringLiteral("Klant of opdrachtgever"), QStringLiteral("Client or contractor")), 2);
+    customer_ = new QComboBox(this);
+    customer_->setObjectName(QStringLiteral("customer"));
+    customer_->setEditable(true);
+    customer_->setInsertPolicy(QComboBox::NoInsert);
+    customer_->setFont(ui_font(10));
+    for (const ClientRow& client : customers_)
+        customer_->addItem(client.name);
+    customer_->setCurrentIndex(-1);
+    customer_->setEditText(entry_ ? entry_->customer_name : QString());
+    grid->addWidget(customer_, 3, 0);
+    grid->setRowMinimumHeight(3, customer_->sizeHint().height() + 14);
+    grid->setAlignment(customer_, Qt::AlignTop);
+
+    caption(this, grid, T(QStringLiteral("Opdracht / taak / uitgevoerd werk"), QStringLiteral("Job / task / work performed")),
+            4);
+    description_ = new QLineEdit(entry_ ? entry_->description : QString(), this);
+    description_->setObjectName(QStringLiteral("description"));
+    description_->setFont(ui_font(11));
+    grid->addWidget(description_, 5, 0, Qt::AlignTop);
+    grid->setRowMinimumHeight(5, description_->sizeHint().height() + 14);
+
+    caption(this, grid, T(QStringLiteral("Categorie"), QStringLiteral("Category")), 6);
+    project_ = new QComboBox(this);
+    project_->setObjectName(QStringLiteral("project"));
+    project_->setFont(ui_font(10));
+    for (const CategoryRow& category : projects_)
+        project_->addItem(category.name);
+    if (entry_)
+        project_->setCurrentIndex(project_->findText(entry_->project_name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    else
+        project_->setCurrentIndex(projects_.empty() ? -1 : 0);
+    grid->addWidget(project_, 7, 0, Qt::AlignTop);
+    grid->setRowMinimumHeight(7, project_->sizeHint().height() + 14);
+
+    auto* times = new QGridLayout;
+    times->setHorizontalSpacing(6);
+    times->setVerticalSpacing(6);
+    for (int column = 0; column < 3; ++column)
+        times->setColumnStretch(column, 1);
+    date_ = small_field(this, times, T(QStringLiteral("Datum (JJJJ-MM-DD)"), QStringLiteral("Date (YYYY-MM-DD)")), 0);
+    start_ = small_field(this, times, QStringLiteral("Start"), 1);
+    end_ = small_field(this, times, T(QStringLiteral("Einde"), QStringLiteral("End")), 2);
+    date_->setObjectName(QStringLiteral("date"));
+    start_->setObjectName(QStringLiteral("start"));
+    end_->setObjectName(QStringLiteral("end"));
+    grid->addLayout(times, 8, 0);
+    if (entry_) {
+        date_->setText(entry_->work_date);
+        start_->setText(entry_->start_time);
+        end_->setText(entry_->end_time);
+    } else {
+        const QDateTime now = app.clock().now();
+        date_->setText(date_text(now.date()));
+        start_->setText(now.time().toString(QStringLiteral("HH:mm")));
+        end_->setText(now.time().addSecs(3600).toString(QStringLiteral("HH:mm")));
+    }
+
+    billable_ = new QCheckBox(T(QStringLiteral("Factureerbare tijd"), QStringLiteral("Billable time")), this);
+    billable_->setObjectName(QStringLiteral("billable"));
+    billable_->setFont(ui_font(10));
+    billable_->setChecked(!entry_ || entry_->billable != 0);
+    billable_->setContentsMargins(0, 15, 0, 5);
+    grid->addWidget(billable_, 9, 0);
+    grid->setRowMinimumHeight(9, billable_->sizeHint().height() + 20);
+
+    error_ = new QLabel(this);
+    error_->setObjectName(QStringLiteral("error"));
+    error_->setFont(ui_font(9));
+    error_->setStyleSheet(QStringLiteral("color: %1;").arg(p.RED));
+    grid->addWidget(error_, 10, 0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 20, 0, 0);
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    QPushButton* cancel = button(this, T(QStringLiteral("Annuleren"), QStringLiteral("Cancel")), [this] { reject(); }, true);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    QPushButton* save_button = button(this, T(QStringLiteral("Opslaan"), QStringLiteral("Save")), [this] { save(); });
+    save_button->setObjectName(QStringLiteral("save"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(save_button);
+    buttons->addSpacing(5);
+    grid->addLayout(buttons, 11, 0);
+    grid->setRowStretch(12, 1);
+
+    open();
+    customer_->setFocus(Qt::OtherFocusReason);
+}
+
+QLabel* EntryDialog::caption(QWidget* parent, QGridLayout* grid, const QString& text, int row) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(ui_font(9, true));
+    label->setContentsMargins(0, 0, 0, 6);
+    grid->addWidget(label, row, 0);
+    return label;
+}
+
+QLineEdit* EntryDialog::small_field(QWidget* parent, QGridLayout* row, const QString& text, int column) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(ui_font(8, true));
+    row->addWidget(label, 0, column);
+    auto* field = new QLineEdit(parent);
+    field->setFont(ui_font(10));
+    row->addWidget(field, 1, column);
+    return field;
+}
+
+QString EntryDialog::error_text() const { return error_->text(); }
+
+void EntryDialog::show_error(const QString& text) { error_->setText(text); }
+
+bool EntryDialog::save() {
+    const QString description = description_->text().trimmed();
+
+    const std::optional<QString> date = parse_entry_date(date_->text());
+    QString start, end;
+    try {
+        if (!date)
+            throw InvalidValue(QStringLiteral("Ongeldige datum"));
+        start = normalize_time(start_->text());
+        end = normalize_time(end_->text());
+    } catch (const InvalidValue&) {
+        show_error(T(QStringLiteral("Controleer datum en tijd (bijv. 6u, 16u of 09:30)."),
+                     QStringLiteral("Check the date and time, for example 06:00 or 16:00.")));
+        return false;
+    }
+
+    const QString customer_name = customer_->currentText();
+    const QString project_name = project_->currentText();
+    if (customer_name.trimmed().isEmpty() || description.isEmpty() || project_name.isEmpty()) {
+        show_error(T(QStringLiteral("Vul klant, uitgevoerd werk en categorie in."),
+                     QStringLiteral("Enter the client, work performed and category.")));
+        return false;
+    }
+
+    if (minutes_between(start, end) == 0) {
+        show_error(T(QStringLiteral("De eindtijd moet na de starttijd liggen."),
+                     QStringLiteral("End time must be later than start time.")));
+        return false;
+    }
+
+    const auto project = std::find_if(projects_.begin(), projects_.end(),
+                                      [&project_name](const CategoryRow& row) { return row.name == project_name; });
+    if (project == projects_.end())
+        return false; // cannot happen: the choices come from the same list
+
+    Database& db = app_.db();
+    EntryValues values;
+    values.customer_id = db.ensure_customer(customer_name);
+    values.project_id = project->id;
+    values.work_date = *date;
+    values.start_time = start;
+    values.end_time = end;
+    values.description = description;
+    values.billable = billable_->isChecked() ? 1 : 0;
+    if (entry_)
+        db.update_entry(entry_->id, values);
+    else
+        db.add_entry(values);
+    app_.refresh_all();
+    accept();
+    return true;
+}

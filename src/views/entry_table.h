@@ -1,0 +1,57 @@
+#pragma once
+
+#include "store/rows.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <optional>
+#include <vector>
+
+// The rows of an entry table: one entry per row, identified by its id, in the order they were given.
+class EntryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { Date, Time, Customer, Description, Project, Duration, Billable, Billit, ColumnCount };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Replaces every row; no row stays selected.
+    void set_entries(std::vector<EntryRow> entries);
+    const std::vector<EntryRow>& entries() const { return entries_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The text of one cell, as the table shows it.
+    static QString cell_text(const EntryRow& entry, int column);
+
+private:
+    std::vector<EntryRow> entries_;
+};
+
+// The table of entries shown in the entries view and on the dashboard: eight columns, the three text
+// columns taking the width the window gives beyond the others, single selection of whole rows.
+class EntryTable : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit EntryTable(QWidget* parent = nullptr);
+
+    void fill(std::vector<EntryRow> entries);
+    // The id of the selected row's entry, or nothing without a selection.
+    std::optional<qint64> selected_id() const;
+    // Selects the row of the entry with this id (when listed).
+    void select_id(qint64 id);
+    EntryTableModel* entry_model() const { return model_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit_columns();
+
+    EntryTableModel* model_;
+};

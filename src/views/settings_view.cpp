@@ -1,0 +1,174 @@
+#include "views/settings_view.h"
+
+#include "app/hours_app.h"
+#include "app/prompter.h"
+#include "app/theme.h"
+#include "core/colors.h"
+#include "core/language.h"
+#include "core/palette.h"
+#include "store/database.h"
+#include "views/theme_choice.h"
+#include "views/view_widgets.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// A flat button in its own colour with white text.
+QPushButton* color_button(QWidget* parent, const QString& text, const QFont& font, const QString& padding) {
+    auto* result = new QPushButton(text, parent);
+    result->setFlat(true);
+    result->setFont(font);
+    result->setAutoDefault(false);
+    result->setCursor(Qt::PointingHandCursor);
+    result->setProperty("padding", padding);
+    return result;
+}
+
+void paint_button(QPushButton* target, const QString& color) {
+    target->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; padding: %2; }")
+                              .arg(color, target->property("padding").toString()));
+}
+} // namespace
+
+SettingsView::SettingsView(HoursApp& app, QWidget* parent)
+    : QFrame(parent), app_(app), primary_(::palette().TEAL), sidebar_(::palette().SIDEBAR) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QFrame* panel = panel_frame(this, QStringLiteral("settings_panel"));
+    outer->addWidget(panel);
+    outer->addStretch(1);
+
+    const QString ink = ::palette().INK;
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(28, 24, 28, 24);
+    column->setSpacing(0);
+    column->addWidget(text_label(panel,
+                                 T(QStringLiteral("Persoonlijke instellingen"), QStringLiteral("Personal settings")),
+                                 ui_font(16, true), ink));
+    column->addSpacing(5);
+    column->addWidget(
+        text_label(panel,
+                   T(QStringLiteral("Kies je taal en pas de kleuren van Tavimosto aan jouw voorkeur aan."),
+                     QStringLiteral("Choose your language and adjust the colours of Tavimosto to your "
+                                    "preference.")),
+                   ui_font(9), ::palette().MUTED));
+    column->addSpacing(20);
+
+    auto* form = new QGridLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setHorizontalSpacing(18);
+    form->setVerticalSpacing(0);
+    int row = 0;
+    auto add_gap = [form, &row](int height) { form->setRowMinimumHeight(row++, height); };
+
+    form->addWidget(text_label(panel, T(QStringLiteral("Taal"), QStringLiteral("Language")), ui_font(9, true), ink),
+                    row++, 0);
+    add_gap(6);
+    language_ = new QComboBox(panel);
+    language_->setObjectName(QStringLiteral("settings_language"));
+    language_->addItems({QStringLiteral("Nederlands"), QStringLiteral("English")});
+    language_->setCurrentIndex(app_language() == QLatin1String("en") ? 1 : 0);
+    language_->setMinimumWidth(QFontMetrics(language_->font()).averageCharWidth() * 24);
+    form->addWidget(language_, row++, 0, Qt::AlignLeft);
+    add_gap(18);
+
+    form->addWidget(text_label(panel,
+                               T(QStringLiteral("Hoofdkleur voor knoppen"), QStringLiteral("Primary button colour")),
+                               ui_font(9, true), ink),
+                    row, 0);
+    form->addWidget(text_label(panel, T(QStringLiteral("Kleur van het zijmenu"), QStringLiteral("Sidebar colour")),
+                               ui_font(9, true), ink),
+                    row++, 1);
+    add_gap(6);
+    const QFont bold9 = ui_font(9, true);
+    const int color_width = QFontMetrics(bold9).averageCharWidth() * 22;
+    primary_button_ = color_button(panel, QString(), bold9, QStringLiteral("10px 0px"));
+    primary_button_->setObjectName(QStringLiteral("primary_color_button"));
+    primary_button_->setFixedWidth(color_width);
+    connect(primary_button_, &QPushButton::clicked, this, [this] { choose_theme_color(ThemeTarget::Primary); });
+    sidebar_button_ = color_button(panel, QString(), bold9, QStringLiteral("10px 0px"));
+    sidebar_button_->setObjectName(QStringLiteral("sidebar_color_button"));
+    sidebar_button_->setFixedWidth(color_width);
+    connect(sidebar_button_, &QPushButton::clicked, this, [this] { choose_theme_color(ThemeTarget::Sidebar); });
+    form->addWidget(primary_button_, row, 0, Qt::AlignLeft);
+    form->addWidget(sidebar_button_, row++, 1, Qt::AlignLeft);
+    add_gap(18);
+
+    form->addWidget(text_label(panel, T(QStringLiteral("Snelle kleurthema's"), QStringLiteral("Quick colour themes")),
+                               ui_font(9, true), ink),
+                    row++, 0, 1, 2);
+    add_gap(7);
+    auto* themes = new QHBoxLayout;
+    themes->setSpacing(7);
+    int index = 0;
+    for (const QuickTheme& theme : QUICK_THEMES) {
+        QPushButton* quick =
+            color_button(panel, T(theme.label_nl, theme.label_en), ui_font(8, true), QStringLiteral("8px 13px"));
+        quick->setObjectName(QStringLiteral("quick_theme_%1").arg(index++));
+        paint_button(quick, theme.primary);
+        connect(quick, &QPushButton::clicked, this, [this, theme] { set_theme_preview(theme.primary, theme.sidebar); });
+        themes->addWidget(quick);
+    }
+    themes->addStretch(1);
+    form->addLayout(themes, row++, 0, 1, 2);
+    add_gap(18);
+    form->setColumnStretch(2, 1);
+    column->addLayout(form);
+
+    QPushButton* save = button(panel, T(QStringLiteral("Instellingen opslaan"), QStringLiteral("Save settings")),
+                               [this] { save_app_settings(); });
+    save->setObjectName(QStringLiteral("save_settings"));
+    column->addWidget(save, 0, Qt::AlignLeft);
+    column->addSpacing(10);
+    column->addWidget(
+        text_label(panel,
+                   T(QStringLiteral("De nieuwe taal en kleuren worden zichtbaar nadat je de app opnieuw opent."),
+                     QStringLiteral("The new language and colours appear after reopening the app.")),
+                   ui_font(8), ::palette().MUTED));
+
+    set_theme_preview(primary_, sidebar_);
+}
+
+void SettingsView::set_theme_preview(const QString& primary, const QString& sidebar) {
+    primary_ = primary;
+    sidebar_ = sidebar;
+    primary_button_->setText(primary_.toUpper());
+    paint_button(primary_button_, primary_);
+    sidebar_button_->setText(sidebar_.toUpper());
+    paint_button(sidebar_button_, sidebar_);
+}
+
+void SettingsView::choose_theme_color(ThemeTarget target) {
+    const bool primary = target == ThemeTarget::Primary;
+    const std::optional<QString> picked = app_.prompter().choose_color(
+        &app_, T(QStringLiteral("Kies een kleur"), QStringLiteral("Choose a colour")), primary ? primary_ : sidebar_);
+    if (!picked)
+        return;
+    if (primary)
+        set_theme_preview(*picked, sidebar_);
+    else
+        set_theme_preview(primary_, *picked);
+}
+
+bool SettingsView::save_app_settings() {
+    const QString language = language_->currentIndex() == 1 ? QStringLiteral("en") : QStringLiteral("nl");
+    if (!valid_color(primary_) || !valid_color(sidebar_)) {
+        app_.prompter().error(&app_,
+                              T(QStringLiteral("Kies geldige kleuren."), QStringLiteral("Choose valid colours.")));
+        return false;
+    }
+    Database& db = app_.db();
+    db.set_setting(QStringLiteral("app_language"), language);
+    db.set_setting(QStringLiteral("theme_primary"), primary_);
+    db.set_setting(QStringLiteral("theme_sidebar"), sidebar_);
+    app_.prompter().information(&app_,
+                                T(QStringLiteral("Instellingen opgeslagen. Sluit Tavimosto en open de app opnieuw."),
+                                  QStringLiteral("Settings saved. Close Tavimosto and reopen the app.")));
+    return true;
+}

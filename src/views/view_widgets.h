@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// Small builders shared by the clients, categories and settings views and their dialogs, so that labels,
+// panels and dialog fields look the same everywhere.
+
+// A label in the given font and text colour on a transparent background.
+QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, const QString& color);
+
+// A panel: background PANEL with a one-pixel border in LINE. The name is its objectName.
+QFrame* panel_frame(QWidget* parent, const QString& name);
+
+// A one-line field of a dialog: Segoe UI 11 with 7 px of extra space above and below the text.
+QLineEdit* dialog_field(QWidget* parent, const QString& name);
+
+// The red error line of a dialog, empty at first.
+QLabel* error_line(QWidget* parent);
+
+// Gives a dialog the PANEL background (the window-wide style gives dialogs BG).
+void panel_background(QWidget* dialog);

@@ -1,0 +1,374 @@
+// The Billit client against a small local HTTP server: the exact requests, how replies and failures come
+// back, redirects, the base address, and how a connection test is judged.
+#include "invoicing/billit_api.h"
+#include "invoicing/billit_client.h"
+#include "invoicing/billit_connection_test.h"
+#include "support/test_http_server.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const BillitCredentials CREDENTIALS{QStringLiteral("123456"), QStringLiteral("sk_live-Ab12+/=")};
+
+// The headers the network layer adds on its own; anything else in a request came from us.
+const QList<QByteArray> TRANSPORT_HEADERS = {"host", "connection", "accept-encoding", "accept-language",
+                                             "content-length"};
+
+BillitClient client_for(const TestHttpServer& server, std::chrono::milliseconds timeout = 2000ms) {
+    return BillitClient(billit_api_address(server.url()), BillitTimeouts{timeout, timeout});
+}
+
+// Our own headers of a request, lower-cased names in the order sent.
+QList<QByteArray> own_headers(const TestHttpServer::Request& request) {
+    QList<QByteArray> names = request.header_names();
+    names.removeIf([](const QByteArray& name) { return TRANSPORT_HEADERS.contains(name); });
+    return names;
+}
+
+} // namespace
+
+class TestBillitClient : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void account_information_sends_exactly_the_four_headers_and_no_body() {
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        server.answer(200, "{\"CompanyName\":\"x\"}");
+        BillitClient client = client_for(server);
+
+        const BillitReply reply = client.account_information(CREDENTIALS);
+        QVERIFY2(reply.answered, qPrintable(reply.error));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(server.requests().size(), std::size_t(1));
+        const TestHttpServer::Request& request = server.requests().front();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path, QByteArray("/v1/account/accountInformation"));
+        QList<QByteArray> own = own_headers(request);
+        std::sort(own.begin(), own.end());
+        QCOMPARE(own, (QList<QByteArray>{"accept", "apikey", "partyid", "user-agent"}));
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(request.header("PartyID"), QByteArray("123456"));
+        QCOMPARE(request.header("ApiKey"), QByteArray("sk_live-Ab12+/="));
+        QCOMPARE(request.header("User-Agent"), QByteArray("VedoRask/1.0"));
+        QVERIFY(request.body.isEmpty());
+        QVERIFY(request.header("Content-Length").isEmpty() || request.header("Content-Length") == "0");
+    }
+
+    void create_order_posts_the_body_as_given() {
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        server.answer(200, "815");
+        BillitClient client = client_for(server);
+        const QByteArray body = "{\"OrderType\": \"Invoice\", \"Description\": \"caf\\u00e9\"}";
+
+        // The same client serves a connection test first and the order after it.
+        QVERIFY(client.account_information(CREDENTIALS).answered);
+        const BillitReply reply = client.create_order(CREDENTIALS, body);
+        QVERIFY2(reply.answered, qPrintable(reply.error));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body, QByteArray("815"));
+        QCOMPARE(server.requests().size(), std::size_t(2));
+        const TestHttpServer::Request& request = server.requests().back();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QByteArray("/v1/orders"));
+        QList<QByteArray> own = own_headers(request);
+        std::sort(own.begin(), own.end());
+        QCOMPARE(own, (QList<QByteArray>{"accept", "apikey", "content-type", "partyid", "user-agent"}));
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(request.header("PartyID"), QByteArray("123456"));
+        QCOMPARE(request.header("ApiKey"), QByteArray("sk_live-Ab12+/="));
+        QCOMPARE(request.header("User-Agent"), QByteArray("VedoRask/1.0"));
+        QCOMPARE(request.body, body);
+    }
+
+    void any_status_comes_back_with_its_body_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("200") << 200 << QByteArray("{\"ok\":true}");
+        QTest::newRow("204 without body") << 204 << QByteArray();
+        QTest::newRow("400") << 400 << QByteArray("{\"errors\":[\"PartyID\"]}");
+        QTest::newRow("401") << 401 << QByteArray("{\"Message\":\"Unauthorized\"}");
+        QTest::newRow("403 with bytes that are not UTF-8") << 403 << QByteArray("bad \xff\xfe key");
+        QTest::newRow("500") << 500 << QByteArray("boom");
+    }
+    void any_status_comes_back_with_its_body() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        server.answer(status, body);
+        BillitClient client = client_for(server);
+
+        const BillitReply reply = client.account_information(CREDENTIALS);
+        QVERIFY2(reply.answered, qPrintable(reply.error));
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.body, body);
+        QVERIFY(reply.error.isEmpty());
+    }
+
+    void silent_server_runs_into_the_time_out() {
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        server.stay_silent();
+        BillitClient client = client_for(server, 300ms);
+
+        QElapsedTimer clock;
+        clock.start();
+        const BillitReply reply = client.account_information(CREDENTIALS);
+        const qint64 waited = clock.elapsed();
+        QVERIFY(!reply.answered);
+        QVERIFY2(reply.error.contains(QLatin1String("time-out")), qPrintable(reply.error));
+        QVERIFY2(reply.error.contains(QLatin1String("300 ms")), qPrintable(reply.error));
+        QVERIFY2(waited >= 250 && waited < 5000, qPrintable(QString::number(waited)));
+        QCOMPARE(server.requests().size(), std::size_t(1));
+    }
+
+    void closed_connection_is_reported() {
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        server.close_connections();
+        BillitClient client = client_for(server);
+
+        const BillitReply reply = client.account_information(CREDENTIALS);
+        QVERIFY(!reply.answered);
+        QVERIFY2(reply.error.contains(QLatin1String("verbrak de verbinding")), qPrintable(reply.error));
+        QVERIFY(!server.requests().empty());
+    }
+
+    void refused_connection_is_reported() {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        BillitClient client(billit_api_address(QStringLiteral("http://127.0.0.1:%1").arg(port)),
+                            BillitTimeouts{2000ms, 2000ms});
+        const BillitReply reply = client.account_information(CREDENTIALS);
+        QVERIFY(!reply.answered);
+        QVERIFY2(reply.error.contains(QLatin1String("weigerde de verbinding")), qPrintable(reply.error));
+    }
+
+    void credentials_that_cannot_travel_in_a_header_are_refused_unsent_data() {
+        QTest::addColumn<QString>("party_id");
+        QTest::addColumn<QString>("api_key");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("line break in the key") << "123"
+                                               << "abc\r\nX-Extra: 1"
+                                               << "De API-sleutel";
+        QTest::newRow("line feed in the party id") << "12\n3"
+                                                   << "abc"
+                                                   << "De PartyID";
+        QTest::newRow("tab in the key") << "123"
+                                        << "ab\tc"
+                                        << "De API-sleutel";
+        QTest::newRow("NUL in the key") << "123" << QString(QStringLiteral("ab") + QChar(0) + QStringLiteral("c"))
+                                        << "De API-sleutel";
+        QTest::newRow("DEL in the key") << "123"
+                                        << "ab\x7f"
+                                        << "De API-sleutel";
+        QTest::newRow("C1 control in the key")
+            << "123" << QString(QStringLiteral("ab") + QChar(0x85)) << "De API-sleutel";
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("١٢٣") << "abc"
+                                             << "De PartyID";
+        QTest::newRow("euro sign in the key") << "123" << QStringLiteral("sleutel€") << "De API-sleutel";
+        QTest::newRow("digit beyond the BMP") << QStringLiteral("1𝟙") << "abc"
+                                              << "De PartyID";
+    }
+    void credentials_that_cannot_travel_in_a_header_are_refused_unsent() {
+        QFETCH(QString, party_id);
+        QFETCH(QString, api_key);
+        QFETCH(QString, named);
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        BillitClient client = client_for(server);
+
+        const BillitReply reply = client.account_information(BillitCredentials{party_id, api_key});
+        QVERIFY(!reply.answered);
+        QVERIFY2(reply.error.startsWith(named), qPrintable(reply.error));
+        // The message never quotes the key.
+        QVERIFY(!reply.error.contains(api_key));
+        QTest::qWait(50);
+        QVERIFY(server.requests().empty());
+    }
+
+    void latin1_characters_travel_as_single_bytes() {
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        BillitClient client = client_for(server);
+
+        const BillitReply reply =
+            client.account_information(BillitCredentials{QStringLiteral("²³"), QStringLiteral("clé-ß")});
+        QVERIFY2(reply.answered, qPrintable(reply.error));
+        QCOMPARE(server.requests().size(), std::size_t(1));
+        QCOMPARE(server.requests().front().header("PartyID"), QByteArray("\xb2\xb3"));
+        QCOMPARE(server.requests().front().header("ApiKey"), QByteArray("cl\xe9-\xdf"));
+    }
+
+    void redirect_is_not_followed_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("post");
+        QTest::newRow("302 on the test") << 302 << false;
+        QTest::newRow("301 on the test") << 301 << false;
+        QTest::newRow("307 on the order") << 307 << true;
+    }
+    void redirect_is_not_followed() {
+        QFETCH(int, status);
+        QFETCH(bool, post);
+        TestHttpServer server;
+        TestHttpServer elsewhere;
+        QVERIFY(server.listening() && elsewhere.listening());
+        const QByteArray target = elsewhere.url().toLatin1() + "/v1/account/accountInformation";
+        server.answer(status, "moved", {{"Location", target}});
+        BillitClient client = client_for(server);
+
+        const BillitReply reply =
+            post ? client.create_order(CREDENTIALS, "{}") : client.account_information(CREDENTIALS);
+        QVERIFY2(reply.answered, qPrintable(reply.error));
+        QCOMPARE(reply.status, status);
+        QCOMPARE(server.requests().size(), std::size_t(1));
+        QTest::qWait(50);
+        // The key never reaches the other address.
+        QVERIFY(elsewhere.requests().empty());
+    }
+
+    void refused_base_address_sends_nothing() {
+        BillitClient client(billit_api_address(QStringLiteral("http://api.billit.be")), BillitTimeouts{});
+        QVERIFY(!client.api().usable());
+        const BillitReply reply = client.account_information(CREDENTIALS);
+        QVERIFY(!reply.answered);
+        QCOMPARE(reply.error, client.api().error);
+        QVERIFY(reply.error.contains(QLatin1String("TAVIMOSTO_BILLIT_API")));
+    }
+
+    void base_address_data() {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("not set") << ""
+                                 << "https://api.billit.be";
+        QTest::newRow("blanks") << "  "
+                                << "https://api.billit.be";
+        QTest::newRow("https host") << "https://api.sandbox.billit.be"
+                                    << "https://api.sandbox.billit.be";
+        QTest::newRow("https, trailing slash dropped") << "https://example.org:8443/"
+                                                       << "https://example.org:8443";
+        QTest::newRow("https upper case scheme") << "HTTPS://example.org"
+                                                 << "https://example.org";
+        QTest::newRow("http loopback") << "http://127.0.0.1:8080"
+                                       << "http://127.0.0.1:8080";
+        QTest::newRow("http other loopback") << "http://127.8.9.10:1"
+                                             << "http://127.8.9.10:1";
+        QTest::newRow("http localhost") << "http://localhost:9"
+                                        << "http://localhost:9";
+        QTest::newRow("http IPv6 loopback") << "http://[::1]:9"
+                                            << "http://[::1]:9";
+        QTest::newRow("http remote host") << "http://api.billit.be"
+                                          << "";
+        QTest::newRow("http look-alike of loopback") << "http://127.0.0.1.example.com"
+                                                     << "";
+        QTest::newRow("http private address") << "http://192.168.1.10:80"
+                                              << "";
+        QTest::newRow("other scheme") << "ftp://127.0.0.1"
+                                      << "";
+        QTest::newRow("no scheme") << "api.billit.be"
+                                   << "";
+        QTest::newRow("with a path") << "https://example.org/api"
+                                     << "";
+        QTest::newRow("with a query") << "https://example.org?x=1"
+                                      << "";
+        QTest::newRow("with a user") << "https://me@example.org"
+                                     << "";
+        QTest::newRow("rubbish") << "https://exa mple.org"
+                                 << "";
+    }
+    void base_address() {
+        QFETCH(QString, configured);
+        QFETCH(QString, base);
+        const BillitApi api = billit_api_address(configured);
+        QCOMPARE(api.base, base);
+        QCOMPARE(api.usable(), !base.isEmpty());
+        QCOMPARE(api.error.isEmpty(), !base.isEmpty());
+
+        // BILLIT_API itself comes from the environment variable.
+        qputenv("TAVIMOSTO_BILLIT_API", configured.toUtf8());
+        QCOMPARE(billit_api().base, base);
+        qunsetenv("TAVIMOSTO_BILLIT_API");
+        QCOMPARE(billit_api().base, DEFAULT_BILLIT_API);
+    }
+
+    void connection_test_is_judged_by_status_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("status_text");
+        QTest::addColumn<QString>("message");
+        const int connected = int(ConnectionTestOutcome::Kind::Connected);
+        const int refused = int(ConnectionTestOutcome::Kind::Refused);
+        const int unreachable = int(ConnectionTestOutcome::Kind::Unreachable);
+        const QString refusal =
+            QStringLiteral("Billit weigerde de verbinding (code %1).\nControleer PartyID en API-sleutel.");
+        QTest::newRow("200") << true << 200 << "" << connected << "Verbonden met Billit"
+                             << "De verbinding met Billit werkt. Er is niets aangemaakt of verstuurd.";
+        QTest::newRow("401") << true << 401 << "" << refused << "Verbinding mislukt" << refusal.arg(401);
+        QTest::newRow("403") << true << 403 << "" << refused << "Verbinding mislukt" << refusal.arg(403);
+        QTest::newRow("500") << true << 500 << "" << refused << "Verbinding mislukt" << refusal.arg(500);
+        QTest::newRow("302 not followed") << true << 302 << "" << refused << "Verbinding mislukt" << refusal.arg(302);
+        QTest::newRow("204") << true << 204 << "" << unreachable << "Verbinding mislukt"
+                             << "Billit kon niet worden bereikt.\nBillit antwoordde met status 204.";
+        QTest::newRow("201") << true << 201 << "" << unreachable << "Verbinding mislukt"
+                             << "Billit kon niet worden bereikt.\nBillit antwoordde met status 201.";
+        QTest::newRow("no reply")
+            << false << 0 << "Geen antwoord van x binnen 12 seconden (time-out)." << unreachable << "Verbinding mislukt"
+            << "Billit kon niet worden bereikt.\nGeen antwoord van x binnen 12 seconden (time-out).";
+    }
+    void connection_test_is_judged_by_status() {
+        QFETCH(bool, answered);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QFETCH(int, kind);
+        QFETCH(QString, status_text);
+        QFETCH(QString, message);
+        // The body never counts.
+        const ConnectionTestOutcome outcome =
+            judge_connection_test(BillitReply{answered, status, QByteArray("{\"anything\":1}"), error});
+        QCOMPARE(int(outcome.kind), kind);
+        QCOMPARE(outcome.connected(), kind == int(ConnectionTestOutcome::Kind::Connected));
+        QCOMPARE(outcome.status_text, status_text);
+        QCOMPARE(outcome.message, message);
+    }
+
+    // The whole road of a test: the judged outcome of real replies and of a silent server.
+    void connection_test_against_the_server_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("200") << 200 << "De verbinding met Billit werkt. Er is niets aangemaakt of verstuurd.";
+        QTest::newRow("401") << 401 << "Billit weigerde de verbinding (code 401).\nControleer PartyID en API-sleutel.";
+        QTest::newRow("204") << 204 << "Billit kon niet worden bereikt.\nBillit antwoordde met status 204.";
+        QTest::newRow("silent")
+            << 0 << "Billit kon niet worden bereikt.\nGeen antwoord van 127.0.0.1 binnen 200 ms (time-out).";
+    }
+    void connection_test_against_the_server() {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        if (status == 0)
+            server.stay_silent();
+        else
+            server.answer(status, "{}");
+        BillitClient client = client_for(server, 200ms);
+        QCOMPARE(judge_connection_test(client.account_information(CREDENTIALS)).message, message);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBillitClient)
+#include "test_billit_client.moc"

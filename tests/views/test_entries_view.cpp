@@ -1,0 +1,373 @@
+// The entry dialog, the entry table and the entries view, driven as a user would through their widgets.
+#include "invoicing/csv_export.h"
+#include "support/app_fixture.h"
+#include "views/entries_view.h"
+#include "views/entry_dialog.h"
+#include "views/entry_table.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+EntryValues values(const QString& date, const QString& start, const QString& end, const QString& description,
+                   qint64 project = 1, std::optional<qint64> customer = std::nullopt, int billable = 1) {
+    return EntryValues{customer, project, date, start, end, description, billable};
+}
+
+// Opens the entry dialog from the header button and fills what is given.
+EntryDialog* open_new_entry(AppFixture& fixture) {
+    fixture.app->add_hours_button()->click();
+    auto* dialog = fixture.dialog<EntryDialog>();
+    Q_ASSERT(dialog);
+    return dialog;
+}
+
+void fill(EntryDialog* dialog, const QString& client, const QString& description, const QString& date,
+          const QString& start, const QString& end) {
+    dialog->findChild<QComboBox*>("customer")->setEditText(client);
+    dialog->findChild<QLineEdit*>("description")->setText(description);
+    dialog->findChild<QLineEdit*>("date")->setText(date);
+    dialog->findChild<QLineEdit*>("start")->setText(start);
+    dialog->findChild<QLineEdit*>("end")->setText(end);
+}
+
+QStringList column(EntryTable* table, int column) {
+    QStringList texts;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        texts << table->model()->index(row, column).data().toString();
+    return texts;
+}
+
+} // namespace
+
+class TestEntriesView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void new_entry_starts_with_today_and_the_first_category() {
+        AppFixture fixture;
+        EntryDialog* dialog = open_new_entry(fixture);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Uren toevoegen"));
+        QCOMPARE(dialog->findChild<QLineEdit*>("date")->text(), QStringLiteral("2024-06-05"));
+        QCOMPARE(dialog->findChild<QLineEdit*>("start")->text(), QStringLiteral("10:15"));
+        QCOMPARE(dialog->findChild<QLineEdit*>("end")->text(), QStringLiteral("11:15"));
+        QCOMPARE(dialog->findChild<QComboBox*>("project")->currentText(), QStringLiteral("Administratie"));
+        QCOMPARE(dialog->findChild<QComboBox*>("customer")->currentText(), QString());
+        QVERIFY(dialog->findChild<QCheckBox*>("billable")->isChecked());
+        QVERIFY(dialog->isModal() || dialog->windowModality() != Qt::NonModal);
+        QCOMPARE(fixture.app->shown_view(), QStringLiteral("dashboard")); // the header button changes no view
+    }
+
+    void save_checks_in_order_data() {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        const QString date_message = "Controleer datum en tijd (bijv. 6u, 16u of 09:30).";
+        const QString empty_message = "Vul klant, uitgevoerd werk en categorie in.";
+        const QString end_message = "De eindtijd moet na de starttijd liggen.";
+        QTest::newRow("wrong date before empty client") << "" << "" << "2025-02-29" << "09:00" << "10:00" << date_message;
+        QTest::newRow("blank around the date") << "Acme" << "Werk" << " 2025-03-07" << "09:00" << "10:00" << date_message;
+        QTest::newRow("bad start") << "Acme" << "Werk" << "2025-03-07" << "9.30" << "10:00" << date_message;
+        QTest::newRow("bad end") << "Acme" << "Werk" << "2025-03-07" << "09:00" << "24" << date_message;
+        QTest::newRow("blank description") << "Acme" << "   " << "2025-03-07" << "09:00" << "10:00" << empty_message;
+        QTest::newRow("blank client") << "  " << "Werk" << "2025-03-07" << "09:00" << "10:00" << empty_message;
+        QTest::newRow("empty client before equal times") << "" << "Werk" << "2025-03-07" << "09:00" << "09:00" << empty_message;
+        QTest::newRow("equal times") << "Acme" << "Werk" << "2025-03-07" << "09:00" << "09:00" << end_message;
+        QTest::newRow("end before start") << "Acme" << "Werk" << "2025-03-07" << "17:00" << "09:00" << end_message;
+    }
+    void save_checks_in_order() {
+        QFETCH(QString, client);
+        QFETCH(QString, description);
+        QFETCH(QString, date);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        AppFixture fixture;
+        EntryDialog* dialog = open_new_entry(fixture);
+        fill(dialog, client, description, date, start, end);
+        dialog->findChild<QPushButton*>("save")->click();
+        QCOMPARE(dialog->error_text(), message);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(fixture.db().entries().empty());
+        QVERIFY(fixture.db().customers().empty()); // nothing written before every check passed
+    }
+
+    void late_new_entry_runs_past_midnight_and_is_refused() {
+        AppFixture fixture({}, QDateTime(QDate(2024, 6, 5), QTime(23, 20, 5)));
+        EntryDialog* dialog = open_new_entry(fixture);
+        QCOMPARE(dialog->findChild<QLineEdit*>("start")->text(), QStringLiteral("23:20"));
+        QCOMPARE(dialog->findChild<QLineEdit*>("end")->text(), QStringLiteral("00:20"));
+        dialog->findChild<QComboBox*>("customer")->setEditText("Acme");
+        dialog->findChild<QLineEdit*>("description")->setText("Laat werk");
+        QVERIFY(!dialog->save());
+        QCOMPARE(dialog->error_text(), QStringLiteral("De eindtijd moet na de starttijd liggen."));
+    }
+
+    void save_normalises_and_finds_the_client() {
+        AppFixture fixture([](Database& db) { db.add_customer("Acme"); });
+        EntryDialog* dialog = open_new_entry(fixture);
+        fill(dialog, "acme", "  Montage  ", "2025W105", "6u", " 16u ");
+        dialog->findChild<QComboBox*>("project")->setCurrentText("Klantwerk");
+        dialog->findChild<QCheckBox*>("billable")->setChecked(false);
+        QPointer<EntryDialog> guard(dialog);
+        dialog->findChild<QPushButton*>("save")->click();
+        QTRY_VERIFY(!guard); // closed and gone
+
+        const auto entries = fixture.db().entries();
+        QCOMPARE(entries.size(), std::size_t(1));
+        const EntryRow& entry = entries.front();
+        QCOMPARE(entry.work_date, QStringLiteral("2025-03-07"));
+        QCOMPARE(entry.start_time, QStringLiteral("06:00"));
+        QCOMPARE(entry.end_time, QStringLiteral("16:00"));
+        QCOMPARE(entry.description, QStringLiteral("Montage"));
+        QCOMPARE(entry.project_name, QStringLiteral("Klantwerk"));
+        QCOMPARE(entry.billable, 0);
+        QCOMPARE(entry.customer_name, QStringLiteral("acme")); // renamed as typed
+        QCOMPARE(fixture.db().customers().size(), std::size_t(1));
+        // The refresh cycle ran: the entries view lists it.
+        QCOMPARE(fixture.app->entries_view()->table()->model()->rowCount(), 1);
+    }
+
+    void editing_keeps_the_billing_stamp() {
+        AppFixture fixture([](Database& db) {
+            db.add_entry(values("2024-06-03", "09:00", "10:00", "Oud", 2, std::nullopt, 0));
+            db.mark_entries_billed({1}, 1234);
+        });
+        EntryTable* table = fixture.app->entries_view()->table();
+        table->selectRow(0);
+        fixture.find<QPushButton>("edit")->click();
+        auto* dialog = fixture.dialog<EntryDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Registratie bewerken"));
+        QCOMPARE(dialog->findChild<QComboBox*>("customer")->currentText(), QString()); // no client yet
+        QCOMPARE(dialog->findChild<QComboBox*>("project")->currentText(), QStringLiteral("Overleg & voorbereiding"));
+        QVERIFY(!dialog->findChild<QCheckBox*>("billable")->isChecked());
+        QVERIFY(!dialog->save()); // a client must be filled in first
+        QCOMPARE(dialog->error_text(), QStringLiteral("Vul klant, uitgevoerd werk en categorie in."));
+        dialog->findChild<QComboBox*>("customer")->setEditText("Nieuw BV");
+        dialog->findChild<QLineEdit*>("description")->setText("Nieuw");
+        QVERIFY(dialog->save());
+
+        const EntryRow entry = fixture.db().entries().front();
+        QCOMPARE(entry.id, 1);
+        QCOMPARE(entry.description, QStringLiteral("Nieuw"));
+        QCOMPARE(entry.customer_name, QStringLiteral("Nieuw BV"));
+        QCOMPARE(entry.billit_order_id, std::optional<qint64>(1234));
+        QVERIFY(entry.billed_at.has_value());
+    }
+
+    void table_cells_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("Dutch") << "nl"
+                               << QStringList({"2024-06-03", "09:00–17:30", "—", "Werk", "Klantwerk", "8u 30m", "Ja",
+                                               "Concept #1234"});
+        QTest::newRow("English") << "en"
+                                 << QStringList({"2024-06-03", "09:00–17:30", "—", "Werk", "Klantwerk", "8u 30m", "Yes",
+                                                 "Concept #1234"});
+    }
+    void table_cells() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, cells);
+        set_app_language(language);
+        EntryRow entry;
+        entry.work_date = "2024-06-03";
+        entry.start_time = "09:00";
+        entry.end_time = "17:30";
+        entry.description = "Werk";
+        entry.project_name = "Klantwerk";
+        entry.billit_order_id = 1234;
+        QStringList texts;
+        for (int column = 0; column < EntryTableModel::ColumnCount; ++column)
+            texts << EntryTableModel::cell_text(entry, column);
+        QCOMPARE(texts, cells);
+        entry.billit_order_id.reset();
+        entry.billable = 0;
+        entry.end_time = "08:00";
+        entry.customer_name = "Acme";
+        QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Billit), language == "en" ? "Not yet" : "Nog niet");
+        QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Billable), language == "en" ? "No" : "Nee");
+        QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Duration), QStringLiteral("0u 00m"));
+        QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Customer), QStringLiteral("Acme"));
+        entry.end_time = "17.30"; // a time the store may hold from elsewhere
+        QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Duration), QStringLiteral("0u 00m"));
+        set_app_language("nl");
+    }
+
+    void model_passes_the_model_tester() {
+        AppFixture fixture([](Database& db) {
+            for (int i = 0; i < 20; ++i)
+                db.add_entry(values(QStringLiteral("2024-06-%1").arg(i + 1, 2, 10, QLatin1Char('0')), "09:00", "10:00", "x"));
+        });
+        EntryTable* table = fixture.app->entries_view()->table();
+        QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        fixture.app->refresh_all();
+        fixture.app->entries_view()->search_field()->setText("zzz");
+        fixture.app->entries_view()->refresh_entries();
+        QCOMPARE(table->model()->rowCount(), 0);
+    }
+
+    void search_and_filter_combine_and_survive_refreshes() {
+        AppFixture fixture([](Database& db) {
+            const qint64 acme = db.add_customer("Acme");
+            db.add_entry(values("2024-06-03", "09:00", "10:00", "acme werk", 1, acme));
+            db.add_entry(values("2024-06-04", "09:00", "10:00", "admin acme", 3));
+            db.add_entry(values("2024-06-05", "09:00", "10:00", "admin", 3));
+        });
+        EntriesView* view = fixture.app->entries_view();
+        EntryTable* table = view->table();
+        QComboBox* filter = view->filter();
+        QCOMPARE(filter->currentText(), QStringLiteral("Alle categorieën"));
+        QCOMPARE(column(table, EntryTableModel::Description), QStringList({"admin", "admin acme", "acme werk"}));
+
+        QTest::keyClicks(view->search_field(), "acm"); // every key release re-queries
+        QCOMPARE(column(table, EntryTableModel::Description), QStringList({"admin acme", "acme werk"}));
+        filter->setCurrentText("Administratie");
+        Q_EMIT filter->activated(filter->currentIndex());
+        QCOMPARE(column(table, EntryTableModel::Description), QStringList({"admin acme"}));
+
+        // A refresh cycle keeps the choice and the search, and leaves no row selected.
+        table->selectRow(0);
+        fixture.app->refresh_all();
+        QCOMPARE(filter->currentText(), QStringLiteral("Administratie"));
+        QCOMPARE(column(table, EntryTableModel::Description), QStringList({"admin acme"}));
+        QVERIFY(!table->selected_id());
+
+        view->search_field()->clear();
+        QTest::keyClick(view->search_field(), Qt::Key_Left); // an arrow key re-queries too
+        QCOMPARE(column(table, EntryTableModel::Description), QStringList({"admin", "admin acme"}));
+    }
+
+    void filter_falls_back_when_its_category_is_gone() {
+        AppFixture fixture;
+        EntriesView* view = fixture.app->entries_view();
+        view->filter()->setCurrentText("Klantwerk");
+        view->update_filter_choices({CategoryRow{2, "Overleg & voorbereiding", "#3b82f6", 1}});
+        QCOMPARE(view->filter()->currentText(), QStringLiteral("Alle categorieën"));
+        QCOMPARE(view->filter()->count(), 2);
+    }
+
+    void buttons_without_selection_do_nothing() {
+        AppFixture fixture([](Database& db) { db.add_entry(values("2024-06-03", "09:00", "10:00", "x")); });
+        fixture.find<QPushButton>("edit")->click();
+        fixture.find<QPushButton>("delete")->click();
+        QVERIFY(!fixture.dialog<EntryDialog>());
+        QVERIFY(fixture.prompter.shown.empty());
+        QCOMPARE(fixture.db().entries().size(), std::size_t(1));
+    }
+
+    void delete_asks_first() {
+        AppFixture fixture([](Database& db) {
+            db.add_entry(values("2024-06-03", "09:00", "10:00", "blijft"));
+            db.add_entry(values("2024-06-04", "09:00", "10:00", "gaat"));
+        });
+        EntryTable* table = fixture.app->entries_view()->table();
+        fixture.prompter.answers = {false, true};
+        table->selectRow(0);
+        fixture.find<QPushButton>("delete")->click();
+        QCOMPARE(fixture.db().entries().size(), std::size_t(2));
+        table->selectRow(0);
+        fixture.find<QPushButton>("delete")->click();
+        QCOMPARE(column(table, EntryTableModel::Description), QStringList({"blijft"}));
+        QCOMPARE(fixture.prompter.shown.size(), std::size_t(2));
+        const auto& box = fixture.prompter.shown.back();
+        QCOMPARE(box.kind, Prompter::Box::Question);
+        QCOMPARE(box.title, QStringLiteral("Registratie verwijderen"));
+        QCOMPARE(box.text, QStringLiteral("Wil je deze registratie verwijderen?"));
+        QCOMPARE(box.parent.data(), fixture.app.get());
+    }
+
+    void csv_bytes_exactly() {
+        QCOMPARE(csv_bytes({}), QByteArray("\xEF\xBB\xBF"
+                                           "Datum;Start;Einde;Duur (min);Klant;Btw-nummer;Categorie;"
+                                           "Opdracht / taak / uitgevoerd werk;Factureerbaar;Uurtarief excl. btw (cent)\r\n"));
+        auto row = [](const QString& description, const QString& client, const QString& start, const QString& end) {
+            EntryRow entry;
+            entry.work_date = "2024-06-03";
+            entry.start_time = start;
+            entry.end_time = end;
+            entry.description = description;
+            entry.project_name = "Klantwerk";
+            entry.customer_name = client;
+            if (!client.isEmpty()) {
+                entry.customer_vat_number = "BE 0123.456.789";
+                entry.customer_hourly_rate_cents = 6550;
+            }
+            return entry;
+        };
+        std::vector<EntryRow> entries = {row("a;b", "Acme", "09:00", "17:30"),
+                                         row("say \"hi\"", "Acme", "09:00", "10:00"),
+                                         row("two\nlines", "", "10:00", "09:00"),
+                                         row(" comma, blanks ", "", "09:00", "09:45")};
+        entries[3].billable = 0;
+        const QByteArray body = csv_bytes(entries).mid(3).split('\n').mid(1).join('\n');
+        QCOMPARE(body, QByteArray("2024-06-03;09:00;17:30;510;Acme;BE 0123.456.789;Klantwerk;\"a;b\";Ja;6550\r\n"
+                                  "2024-06-03;09:00;10:00;60;Acme;BE 0123.456.789;Klantwerk;\"say \"\"hi\"\"\";Ja;6550\r\n"
+                                  "2024-06-03;10:00;09:00;0;;;Klantwerk;\"two\nlines\";Ja;0\r\n"
+                                  "2024-06-03;09:00;09:45;45;;;Klantwerk; comma, blanks ;Nee;0\r\n"));
+    }
+
+    void export_writes_all_entries_in_store_order() {
+        AppFixture fixture([](Database& db) {
+            db.add_entry(values("2024-06-03", "09:00", "10:00", "vroeg"));
+            db.add_entry(values("2024-06-03", "13:00", "14:00", "laat"));
+            db.add_entry(values("2024-06-04", "08:00", "09:00", "admin", 3));
+        });
+        set_app_language("en"); // the file stays Dutch
+        EntriesView* view = fixture.app->entries_view();
+        view->filter()->setCurrentText("Administratie");
+        view->refresh_entries();
+        const QString path = fixture.folder.filePath("uren.csv");
+        fixture.prompter.files = {path};
+        view->export_csv();
+        QCOMPARE(fixture.prompter.dialog_titles, QStringList({"Uren exporteren"}));
+        QCOMPARE(fixture.prompter.proposed_names, QStringList({"vedo-rask-2024-06-05.csv"}));
+        QCOMPARE(fixture.prompter.dialog_types.front().front().name, QStringLiteral("CSV-bestand"));
+        QCOMPARE(fixture.prompter.texts(), QStringList({"De CSV-export is opgeslagen."}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 5); // header, three rows, nothing after the last CR LF
+        QVERIFY(lines[0].contains("Factureerbaar"));
+        QVERIFY(lines[1].contains("admin;Ja"));
+        QVERIFY(lines[2].contains("laat"));
+        QVERIFY(lines[3].contains("vroeg"));
+
+        // Cancelled: nothing written, nothing shown.
+        fixture.prompter.shown.clear();
+        view->export_csv();
+        QVERIFY(fixture.prompter.shown.empty());
+    }
+
+    void failed_export_leaves_the_old_file() {
+        AppFixture fixture([](Database& db) { db.add_entry(values("2024-06-03", "09:00", "10:00", "x")); });
+        // A name so long that the new file cannot be written beside the old one (its temporary name
+        // would pass the file system's limit): the export fails and the old file stays as it was.
+        const QString path = fixture.folder.filePath(QString(250, QLatin1Char('u')) + ".csv");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old contents");
+        }
+        fixture.prompter.files = {path};
+        fixture.app->entries_view()->export_csv();
+        QCOMPARE(fixture.prompter.shown.size(), std::size_t(1));
+        QCOMPARE(fixture.prompter.shown.front().kind, Prompter::Box::Error);
+        QVERIFY(fixture.prompter.shown.front().text.startsWith("De CSV-export is mislukt.\n"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old contents"));
+    }
+};
+
+QTEST_MAIN(TestEntriesView)
+#include "test_entries_view.moc"
