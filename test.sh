@@ -7,3 +7,5 @@ source scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 configure_and_build
 ctest --test-dir build --output-on-failure -j2
+# The Windows-only sources, cross-compiled and run under Wine.
+scripts/windows_tests.sh

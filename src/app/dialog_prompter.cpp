@@ -22,6 +22,9 @@ bool DialogPrompter::message(Box kind, QWidget* parent, const QString& title, co
     box.setWindowTitle(title);
     box.setText(text);
     box.setWindowModality(Qt::WindowModal);
+    // The text can be selected and copied (mouse, or Tab to it and Ctrl+A, Ctrl+C), so that a message that
+    // names a file or a system error can be passed on as it is.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     switch (kind) {
     case Box::Information:
         box.setIcon(QMessageBox::Information);

@@ -8,6 +8,10 @@
 #include "core/language.h"
 #include "core/palette.h"
 #include "incoming/document_type.h"
+#include "incoming/incoming_view.h"
+#include "incoming/paste_dialog.h"
+#include "invoicing/billit_preview_dialog.h"
+#include "invoicing/billit_view.h"
 #include "store/database.h"
 #include "views/categories_view.h"
 #include "views/category_dialog.h"
@@ -210,12 +214,6 @@ void HoursApp::build_main_area(QWidget* parent) {
     column->addWidget(body_, 1);
 }
 
-QWidget* HoursApp::make_view(const QString& key) {
-    auto* frame = new QFrame(body_);
-    register_view(key, frame);
-    return frame;
-}
-
 void HoursApp::register_view(const QString& key, QWidget* view) {
     view->setObjectName(QStringLiteral("view_") + key);
     view->setAttribute(Qt::WA_StyledBackground);
@@ -230,12 +228,17 @@ void HoursApp::build_views() {
     register_view(QStringLiteral("dashboard"), dashboard_view_);
     entries_view_ = new EntriesView(*this);
     register_view(QStringLiteral("entries"), entries_view_);
-    make_view(QStringLiteral("mobile"));
+    incoming_view_ = new IncomingView(*this);
+    register_view(QStringLiteral("mobile"), incoming_view_);
     customers_view_ = new CustomersView(*this);
     register_view(QStringLiteral("customers"), customers_view_);
     projects_view_ = new CategoriesView(*this);
     register_view(QStringLiteral("projects"), projects_view_);
-    make_view(QStringLiteral("billit"));
+    billit_view_ = new BillitView(*this);
+    register_view(QStringLiteral("billit"), billit_view_);
+    // The entries view's invoicing action leads to the draft invoice of the connected provider.
+    connect(entries_view_->invoicing_action_button(), &QPushButton::clicked, billit_view_,
+            &BillitView::run_invoicing_action);
     settings_view_ = new SettingsView(*this);
     register_view(QStringLiteral("settings"), settings_view_);
 }
@@ -272,11 +275,11 @@ void HoursApp::refresh_all() {
     const std::vector<ClientRow> customers = db_->customers();
     dashboard_view_->update_timer_choices(customers, projects);
     entries_view_->update_filter_choices(projects);
-    const std::vector<EntryRow> entries = db_->entries();
-    dashboard_view_->refresh_dashboard(entries);
-    entries_view_->refresh_entries(&entries);
-    customers_view_->refresh_customers(entries);
-    projects_view_->refresh_projects(entries);
+    const auto entries = std::make_shared<const std::vector<EntryRow>>(db_->entries());
+    dashboard_view_->refresh_dashboard(*entries);
+    entries_view_->refresh_entries(entries);
+    customers_view_->refresh_customers(*entries);
+    projects_view_->refresh_projects(*entries);
 }
 
 EntryTable* HoursApp::make_tree(QWidget* parent) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class Clock;
+class BillitView;
 class CategoriesView;
 class ContextMenu;
 class CustomersView;
@@ -18,6 +19,7 @@ class DashboardView;
 class SettingsView;
 class EntriesView;
 class EntryTable;
+class IncomingView;
 class Database;
 class Prompter;
 class QLabel;
@@ -39,9 +41,7 @@ public:
     const Clock& clock() const { return clock_; }
     Prompter& prompter() { return prompter_; }
 
-    // A new empty frame in the body, registered under the view key.
-    QWidget* make_view(const QString& key);
-    // Places a view in the body under its key (views that are classes of their own).
+    // Places a view in the body under its key; each view is a class of its own.
     void register_view(const QString& key, QWidget* view);
     void show_view(const QString& key);
     QString shown_view() const { return shown_view_; }
@@ -64,8 +64,10 @@ public:
 
     DashboardView* dashboard_view() const { return dashboard_view_; }
     EntriesView* entries_view() const { return entries_view_; }
+    IncomingView* incoming_view() const { return incoming_view_; }
     CustomersView* customers_view() const { return customers_view_; }
     CategoriesView* projects_view() const { return projects_view_; }
+    BillitView* billit_view() const { return billit_view_; }
     SettingsView* settings_view() const { return settings_view_; }
     // Closes the store, then the window. A running timer stays in the settings.
     void on_close();
@@ -96,8 +98,10 @@ private:
     ContextMenu* context_menu_ = nullptr;
     DashboardView* dashboard_view_ = nullptr;
     EntriesView* entries_view_ = nullptr;
+    IncomingView* incoming_view_ = nullptr;
     CustomersView* customers_view_ = nullptr;
     CategoriesView* projects_view_ = nullptr;
+    BillitView* billit_view_ = nullptr;
     SettingsView* settings_view_ = nullptr;
     QTimer tick_;
 };

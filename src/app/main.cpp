@@ -2,6 +2,8 @@
 #include "app/guarded_application.h"
 #include "app/hours_app.h"
 #include "core/clock.h"
+#include "incoming/command_line_import.h"
+#include "incoming/incoming_view.h"
 #include "store/paths.h"
 #include "store/store_error.h"
 
@@ -26,6 +28,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     window->show();
+    // The first argument, when given, is an hours document (opened from the file manager); the rest is ignored.
+    arm_command_line_import(*window->incoming_view(), QCoreApplication::arguments().mid(1));
 
     // For a look at the window on a machine without a screen: save a picture of it and stop.
     const QString screenshot = qEnvironmentVariable("TAVIMOSTO_SCREENSHOT");

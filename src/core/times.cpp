@@ -50,17 +50,38 @@ QString normalize_time(const QString& text) {
     return QStringLiteral("%1:%2").arg(*hour, 2, 10, QLatin1Char('0')).arg(*minute, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// Minutes since midnight of "H:M" (no range check), or nothing when the text is not two whole numbers
+// joined by one ":". The stored form "HH:MM" is read without allocating, since the views sum durations
+// over every entry.
+std::optional<qint64> clock_minutes(const QString& text) {
+    if (text.size() == 5 && text[2] == u':') {
+        const auto digit = [&text](int i) { return text[i].unicode() - u'0'; };
+        bool plain = true;
+        for (int i : {0, 1, 3, 4})
+            plain = plain && text[i] >= u'0' && text[i] <= u'9';
+        if (plain)
+            return (digit(0) * 10 + digit(1)) * 60 + digit(3) * 10 + digit(4);
+    }
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0 || text.indexOf(QLatin1Char(':'), colon + 1) >= 0)
+        return std::nullopt;
+    const auto hour = read_whole_number(QStringView(text).left(colon));
+    const auto minute = read_whole_number(QStringView(text).mid(colon + 1));
+    if (!hour || !minute)
+        return std::nullopt;
+    return *hour * 60 + *minute;
+}
+
+} // namespace
+
 int minutes_between(const QString& start, const QString& end) {
     auto to_minutes = [](const QString& text) {
-        const QStringList parts = text.split(QLatin1Char(':'));
-        std::optional<qint64> hour, minute;
-        if (parts.size() == 2) {
-            hour = read_whole_number(parts[0]);
-            minute = read_whole_number(parts[1]);
-        }
-        if (!hour || !minute)
+        const std::optional<qint64> minutes = clock_minutes(text);
+        if (!minutes)
             throw InvalidValue(QStringLiteral("Ongeldige tijd: %1").arg(text));
-        return *hour * 60 + *minute;
+        return *minutes;
     };
     const qint64 minutes = to_minutes(end) - to_minutes(start);
     if (minutes > std::numeric_limits<int>::max())
@@ -69,11 +90,12 @@ int minutes_between(const QString& start, const QString& end) {
 }
 
 int safe_minutes_between(const QString& start, const QString& end) {
-    try {
-        return minutes_between(start, end);
-    } catch (const InvalidValue&) {
+    const std::optional<qint64> from = clock_minutes(start);
+    const std::optional<qint64> to = clock_minutes(end);
+    if (!from || !to)
         return 0;
-    }
+    const qint64 minutes = *to - *from;
+    return minutes <= 0 || minutes > std::numeric_limits<int>::max() ? 0 : static_cast<int>(minutes);
 }
 
 std::optional<QString> read_clock_time(const QString& text) {

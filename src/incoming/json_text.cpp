@@ -285,6 +285,10 @@ std::optional<QJsonValue> parse_strict_json(QByteArrayView text) {
         copied = number.offset + number.length;
     }
     wrapped.append(text.sliced(copied)).append(']');
+    // Qt drops a U+FEFF that opens a string when it is written as raw UTF-8, though lookups still see it, so
+    // "\xEF\xBB\xBFAcme" would come back as "Acme" and a key would differ from its own text. Written as an
+    // escape it is kept. Past the syntax check such bytes can only stand inside strings, where both mean the same.
+    wrapped.replace(QByteArrayView("\xEF\xBB\xBF"), QByteArrayView("\\ufeff"));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)

@@ -12,6 +12,9 @@
 #include <QJsonArray>
 #include <QVariant>
 #include <sqlite3.h>
+#include <string>
+#include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -148,6 +151,9 @@ void Database::create_schema() {
     };
     add_missing("entries", ENTRY_COLUMNS_ADDED);
     add_missing("customers", CUSTOMER_COLUMNS_ADDED);
+    // The duplicate check of imported entries looks entries up by their sender's id. Not unique: files
+    // written before may hold an id twice.
+    connection_.exec("CREATE INDEX IF NOT EXISTS entries_mobile_source_id ON entries (mobile_source_id)");
 
     bool empty = false;
     {
@@ -342,7 +348,32 @@ constexpr const char* ENTRY_QUERY =
     " AND (:project = 0 OR e.project_id = :project)"
     " ORDER BY e.work_date DESC, e.start_time DESC, e.id DESC";
 
+// Hands out one shared QString for each short text that repeats over the rows (dates, times, names of
+// categories and clients), so a long entry list holds each of them once instead of once per row.
+class TextInterner {
+public:
+    QString get(std::string_view bytes) {
+        if (bytes.size() > 15) // beyond the small-string size the key itself would allocate
+            return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        std::string key(bytes);
+        auto found = texts_.find(key);
+        if (found == texts_.end())
+            found = texts_.emplace(std::move(key), QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))).first;
+        return found->second;
+    }
+    std::optional<QString> get_optional(const sql::Statement& row, int column) {
+        if (row.is_null(column))
+            return std::nullopt;
+        return get(row.text_bytes(column));
+    }
+
+private:
+    std::unordered_map<std::string, QString> texts_;
+};
+
 } // namespace
+
+const char* Database::entry_list_sql() { return ENTRY_QUERY; }
 
 std::vector<EntryRow> Database::entries(const QString& search, std::optional<qint64> project_id) {
     auto query = connection_.query(ENTRY_QUERY);
@@ -364,13 +395,17 @@ std::vector<EntryRow> Database::entries(const QString& search, std::optional<qin
               customer_name = row.column("customer_name"), vat = row.column("customer_vat_number"),
               email = row.column("customer_email"), rate = row.column("customer_hourly_rate_cents");
     std::vector<EntryRow> rows;
+    TextInterner interned;
+    // Category and client fields repeat on every row of the same category or client: read them once per id.
+    std::unordered_map<qint64, std::pair<QString, QString>> categories;
+    std::unordered_map<qint64, EntryRow> clients;
     while (query->step()) {
         EntryRow& entry = rows.emplace_back();
         entry.id = row.integer(id);
         entry.project_id = row.integer(project);
-        entry.work_date = row.text(date);
-        entry.start_time = row.text(start);
-        entry.end_time = row.text(end);
+        entry.work_date = interned.get(row.text_bytes(date));
+        entry.start_time = interned.get(row.text_bytes(start));
+        entry.end_time = interned.get(row.text_bytes(end));
         entry.description = row.text(description);
         entry.billable = static_cast<int>(row.integer(billable));
         entry.created_at = row.text(created);
@@ -378,16 +413,31 @@ std::vector<EntryRow> Database::entries(const QString& search, std::optional<qin
         entry.billit_order_id = row.optional_integer(order);
         entry.billed_at = row.optional_text(billed);
         entry.mobile_source_id = row.optional_text(source);
-        entry.mobile_employee = row.optional_text(employee);
-        entry.mobile_company = row.optional_text(company);
-        entry.mobile_employee_role = row.optional_text(role);
-        entry.mobile_employee_number = row.optional_text(number);
-        entry.project_name = row.text(project_name);
-        entry.project_color = row.text(project_color);
-        entry.customer_name = row.text(customer_name);
-        entry.customer_vat_number = row.text(vat);
-        entry.customer_email = row.text(email);
-        entry.customer_hourly_rate_cents = row.integer(rate);
+        entry.mobile_employee = interned.get_optional(row, employee);
+        entry.mobile_company = interned.get_optional(row, company);
+        entry.mobile_employee_role = interned.get_optional(row, role);
+        entry.mobile_employee_number = interned.get_optional(row, number);
+
+        auto category = categories.find(entry.project_id);
+        if (category == categories.end())
+            category = categories.emplace(entry.project_id, std::pair{row.text(project_name), row.text(project_color)}).first;
+        entry.project_name = category->second.first;
+        entry.project_color = category->second.second;
+
+        const qint64 client_key = entry.customer_id.value_or(std::numeric_limits<qint64>::min());
+        auto client = clients.find(client_key);
+        if (client == clients.end()) {
+            EntryRow fields;
+            fields.customer_name = row.text(customer_name);
+            fields.customer_vat_number = row.text(vat);
+            fields.customer_email = row.text(email);
+            fields.customer_hourly_rate_cents = row.integer(rate);
+            client = clients.emplace(client_key, std::move(fields)).first;
+        }
+        entry.customer_name = client->second.customer_name;
+        entry.customer_vat_number = client->second.customer_vat_number;
+        entry.customer_email = client->second.customer_email;
+        entry.customer_hourly_rate_cents = client->second.customer_hourly_rate_cents;
     }
     return rows;
 }

@@ -50,6 +50,8 @@ public:
     qint64 ensure_project(const QString& name);
 
     // ---- entries
+    // The text of the joined entry query (parameters :pattern and :project), for measuring it on its own.
+    static const char* entry_list_sql();
     // The entries with their category and client, newest first, filtered by a search text (matched by
     // SQLite's LIKE against the lower-cased description and client name) and a category (0 or absent: all).
     std::vector<EntryRow> entries(const QString& search = QString(), std::optional<qint64> project_id = std::nullopt);

@@ -114,6 +114,12 @@ QString Statement::text(int column) const {
     return QString::fromUtf8(data, sqlite3_column_bytes(statement_, column));
 }
 
+std::string_view Statement::text_bytes(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return data ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                : std::string_view();
+}
+
 bool Statement::is_null(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 std::optional<qint64> Statement::optional_integer(int column) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -42,6 +43,8 @@ public:
     int column(const char* name) const;
     qint64 integer(int column) const;
     QString text(int column) const;
+    // The column's UTF-8 bytes, valid until the next step or reset.
+    std::string_view text_bytes(int column) const;
     std::optional<qint64> optional_integer(int column) const;
     std::optional<QString> optional_text(int column) const;
     bool is_null(int column) const;

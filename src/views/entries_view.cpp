@@ -103,7 +103,7 @@ void EntriesView::update_filter_choices(const std::vector<CategoryRow>& projects
     filter_->setCurrentIndex(index >= 0 ? index : 0);
 }
 
-void EntriesView::refresh_entries(const std::vector<EntryRow>* all_entries) {
+void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries) {
     std::optional<qint64> project_id;
     const QString chosen = filter_->currentText();
     for (const CategoryRow& category : app_.db().projects()) {
@@ -114,7 +114,7 @@ void EntriesView::refresh_entries(const std::vector<EntryRow>* all_entries) {
     }
     const QString search = search_->text();
     if (all_entries && search.isEmpty() && !project_id)
-        table_->fill(*all_entries);
+        table_->fill(all_entries);
     else
         table_->fill(app_.db().entries(search, project_id));
 }

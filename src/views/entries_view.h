@@ -3,6 +3,7 @@
 #include "store/rows.h"
 
 #include <QFrame>
+#include <memory>
 #include <vector>
 
 class EntryTable;
@@ -23,7 +24,7 @@ public:
     void update_filter_choices(const std::vector<CategoryRow>& projects);
     // Queries the store for the search text and the chosen category and fills the table. When the caller
     // already holds the full entry list, it is used as it is while no search or filter applies.
-    void refresh_entries(const std::vector<EntryRow>* all_entries = nullptr);
+    void refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries = nullptr);
     void delete_selected();
     void export_csv();
 

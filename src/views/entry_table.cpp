@@ -34,14 +34,14 @@ constexpr int MINIMUM_COLUMN_WIDTH = 50;
 
 } // namespace
 
-void EntryTableModel::set_entries(std::vector<EntryRow> entries) {
+void EntryTableModel::set_entries(std::shared_ptr<const std::vector<EntryRow>> entries) {
     beginResetModel();
     entries_ = std::move(entries);
     endResetModel();
 }
 
 int EntryTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(entries_->size());
 }
 
 int EntryTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
@@ -75,11 +75,11 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return cell_text(entries_[static_cast<std::size_t>(index.row())], index.column());
+        return cell_text((*entries_)[static_cast<std::size_t>(index.row())], index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     if (role == Qt::UserRole)
-        return entries_[static_cast<std::size_t>(index.row())].id;
+        return (*entries_)[static_cast<std::size_t>(index.row())].id;
     return QVariant();
 }
 
@@ -105,7 +105,11 @@ EntryTable::EntryTable(QWidget* parent) : QTableView(parent), model_(new EntryTa
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void EntryTable::fill(std::vector<EntryRow> entries) { model_->set_entries(std::move(entries)); }
+void EntryTable::fill(std::vector<EntryRow> entries) {
+    model_->set_entries(std::make_shared<const std::vector<EntryRow>>(std::move(entries)));
+}
+
+void EntryTable::fill(std::shared_ptr<const std::vector<EntryRow>> entries) { model_->set_entries(std::move(entries)); }
 
 std::optional<qint64> EntryTable::selected_id() const {
     const QModelIndexList rows = selectionModel()->selectedRows();

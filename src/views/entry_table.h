@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,9 +17,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Replaces every row; no row stays selected.
-    void set_entries(std::vector<EntryRow> entries);
-    const std::vector<EntryRow>& entries() const { return entries_; }
+    // Replaces every row; no row stays selected. The list may be shared with other views.
+    void set_entries(std::shared_ptr<const std::vector<EntryRow>> entries);
+    const std::vector<EntryRow>& entries() const { return *entries_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -29,7 +30,7 @@ public:
     static QString cell_text(const EntryRow& entry, int column);
 
 private:
-    std::vector<EntryRow> entries_;
+    std::shared_ptr<const std::vector<EntryRow>> entries_ = std::make_shared<const std::vector<EntryRow>>();
 };
 
 // The table of entries shown in the entries view and on the dashboard: eight columns, the three text
@@ -41,6 +42,7 @@ public:
     explicit EntryTable(QWidget* parent = nullptr);
 
     void fill(std::vector<EntryRow> entries);
+    void fill(std::shared_ptr<const std::vector<EntryRow>> entries);
     // The id of the selected row's entry, or nothing without a selection.
     std::optional<qint64> selected_id() const;
     // Selects the row of the entry with this id (when listed).

@@ -35,6 +35,8 @@ struct AppFixture {
 
     explicit AppFixture(const Settings& settings = {}) {
         qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        // The program registers its document type at start-up: keep that inside the test's folder.
+        qputenv("XDG_DATA_HOME", folder.filePath("data-home").toUtf8());
         {
             Database db(db_path(), clock);
             auto put = [&db](const char* key, const QString& value) {

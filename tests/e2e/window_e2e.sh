@@ -6,6 +6,7 @@ program=$1
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 export LOCALAPPDATA=$data
+export XDG_DATA_HOME=$data/data-home XDG_CONFIG_HOME=$data/config-home
 
 xvfb-run -a -s "-screen 0 1280x900x24" bash -s "$program" <<'INNER'
 set -euo pipefail

@@ -4,8 +4,10 @@
 #include "incoming/json_text.h"
 #include "incoming/lenient_base64.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -237,6 +239,41 @@ private Q_SLOTS:
         QVERIFY(!json_integer(numbers.at(2)).has_value());
         QVERIFY(!json_integer(numbers.at(3)).has_value());
         QCOMPARE(json_integer(numbers.at(4)), std::optional<qint64>(9223372036854775807));
+    }
+
+    void a_string_opening_with_feff_keeps_it_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("raw UTF-8") << QByteArray("{\"\xEF\xBB\xBF"
+                                                 "k\":\"\xEF\xBB\xBF"
+                                                 "Acme\"}");
+        QTest::newRow("escaped") << QByteArray(R"({"\ufeffk":"\uFEFFAcme"})");
+    }
+    void a_string_opening_with_feff_keeps_it() {
+        // U+FEFF at the start of a key or text is a character like any other there, however it was written.
+        QFETCH(QByteArray, json);
+        const QString feff(QChar(0xFEFF));
+        const QJsonObject object = parse_strict_json(json)->toObject();
+        QCOMPARE(object.keys(), QStringList{feff + "k"});
+        QCOMPARE(object.value(feff + "k").toString(), feff + "Acme");
+        QVERIFY(!object.contains("k"));
+        QCOMPARE(*parse_strict_json(write_json(object)), QJsonValue(object));
+    }
+
+    void a_document_key_opening_with_feff_is_no_version() {
+        // As in a message, where the same key never counted as "version".
+        QTemporaryDir folder;
+        const QString path = folder.filePath("uren.tavimosto");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"\xEF\xBB\xBF"
+                   "version\":1,\"entries\":[]}");
+        file.close();
+        const HoursDocument document = read_hours_document(path);
+        QVERIFY(!document.failure);
+        QCOMPARE(outcome_of(read_hours_message(document.message)), Damaged);
+        QCOMPARE(outcome_of(read_hours_message(message_of("{\"\xEF\xBB\xBF"
+                                                          "version\":1,\"entries\":[]}"))),
+                 Damaged);
     }
 
     void format_check_data() {

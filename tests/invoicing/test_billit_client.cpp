@@ -219,6 +219,8 @@ private Q_SLOTS:
         QTest::newRow("302 on the test") << 302 << false;
         QTest::newRow("301 on the test") << 301 << false;
         QTest::newRow("307 on the order") << 307 << true;
+        QTest::newRow("308 on the order") << 308 << true;
+        QTest::newRow("303 on the order") << 303 << true;
     }
     void redirect_is_not_followed() {
         QFETCH(int, status);
@@ -276,6 +278,14 @@ private Q_SLOTS:
                                                      << "";
         QTest::newRow("http private address") << "http://192.168.1.10:80"
                                               << "";
+        QTest::newRow("http look-alike of localhost") << "http://localhost.example.com"
+                                                      << "";
+        QTest::newRow("http loopback as the user name") << "http://127.0.0.1@example.com"
+                                                        << "";
+        QTest::newRow("http any address") << "http://0.0.0.0:8080"
+                                          << "";
+        QTest::newRow("http other IPv6 address") << "http://[::2]:9"
+                                                 << "";
         QTest::newRow("other scheme") << "ftp://127.0.0.1"
                                       << "";
         QTest::newRow("no scheme") << "api.billit.be"

@@ -50,6 +50,9 @@ private Q_SLOTS:
         QCOMPARE(store.number("SELECT COUNT(*) FROM customers"), 0);
         QCOMPARE(store.number("SELECT COUNT(*) FROM entries"), 0);
         QCOMPARE(store.number("SELECT COUNT(*) FROM settings"), 0);
+        QCOMPARE(store.number("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
+                              " AND sql LIKE '%entries%mobile_source_id%'"),
+                 1);
     }
 
     void second_start_changes_nothing() {
@@ -88,6 +91,9 @@ private Q_SLOTS:
         sql::Connection raw(db_path());
         QCOMPARE(columns_of(raw, "entries"), ENTRY_COLUMNS);
         QCOMPARE(columns_of(raw, "customers"), CUSTOMER_COLUMNS);
+        auto index = raw.prepare("SELECT COUNT(*) FROM sqlite_master WHERE name = 'entries_mobile_source_id'");
+        QVERIFY(index->step());
+        QCOMPARE(index->integer(0), 1);
 
         const auto projects = db.projects();
         QCOMPARE(projects.size(), std::size_t(1));

@@ -24,6 +24,8 @@ struct AppFixture {
                         QDateTime now = QDateTime(QDate(2024, 6, 5), QTime(10, 15, 42)))
         : clock(now) {
         qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        // The program registers its document type at start-up: keep that inside the test's folder.
+        qputenv("XDG_DATA_HOME", folder.filePath("data-home").toUtf8());
         if (prepare) {
             Database db(db_path(), clock);
             prepare(db);

@@ -25,6 +25,8 @@ template <typename PrompterType = ScriptedPrompter> struct ViewAppFixture {
     // `seed` writes to the store before the window starts (stored language and colours, for instance).
     explicit ViewAppFixture(const std::function<void(Database&)>& seed = {}) {
         qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        // The program registers its document type at start-up: keep that inside the test's folder.
+        qputenv("XDG_DATA_HOME", folder.filePath("data-home").toUtf8());
         if (seed) {
             Database db(db_path(), clock);
             seed(db);

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "invoicing/billit_client.h"
+#include "invoicing/billit_values.h"
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+
+class BillitPreviewDialog;
+class HoursApp;
+class MaskedKeyField;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The connections view: the invoicing provider (Billit, the only one), the Billit party id and API key, and
+// the buttons that store them and test the connection. The key is stored only in protected form and shown
+// masked until the user reveals it. The view also labels the entries view's invoicing action button and
+// runs its action: the draft invoice preview for the client of the selected entry, and the creation of the
+// draft at Billit with the credentials as they stand in the two fields.
+class BillitView : public QFrame {
+    Q_OBJECT
+
+public:
+    // Builds the view and loads the stored provider and credentials; `client` sends the Billit requests.
+    BillitView(HoursApp& app, std::unique_ptr<BillitClient> client, QWidget* parent = nullptr);
+    // The same with the Billit address of the environment and the usual time-outs.
+    explicit BillitView(HoursApp& app, QWidget* parent = nullptr);
+    ~BillitView() override;
+
+    // The keys of the invoicing providers there are.
+    static const QStringList& invoicing_provider_keys();
+
+    QString selected_invoicing_provider() const;
+    // Selects a provider for this run and applies it to the view; stores nothing.
+    void select_invoicing_provider(const QString& key);
+    void update_invoicing_provider_ui();
+    // The invoicing action button's command: the draft invoice preview of the selected provider.
+    void run_invoicing_action();
+
+    void toggle_billit_key();
+    // The credentials as typed now. Throws InvalidBillitValues.
+    BillitCredentials billit_values() const;
+    // Stores the party id and the protected key; reports a failure in an error box. True when both were stored.
+    bool save_billit_settings(bool quiet = false);
+    // Stores the credentials, then asks Billit for the account information and shows how that went.
+    void test_billit_connection();
+
+    // Opens the draft invoice preview for the client of the entries view's selected entry, or says why not.
+    void preview_billit_invoice();
+    // Creates the draft of an open preview at Billit, after the user confirms; stamps its entries with the
+    // order id and closes the preview on success. After a failure the preview stays open and nothing is stored.
+    void create_billit_draft(BillitPreviewDialog& dialog);
+
+    QString status_text() const;
+    QString status_color() const { return status_color_; }
+
+private:
+    void build_billit();
+    void build_widgets();
+    QWidget* build_provider_row(QWidget* parent);
+    QWidget* build_billit_config(QWidget* parent);
+    void load_stored_credentials();
+    void set_status(const QString& text, const QString& color);
+    // Shows the status line's new text before a call that blocks the window.
+    void draw_status_now();
+
+    HoursApp& app_;
+    std::unique_ptr<BillitClient> client_;
+    QString invoicing_provider_var_;
+    std::map<QString, QPushButton*> invoicing_provider_buttons_;
+    QLabel* invoicing_provider_help_ = nullptr;
+    QFrame* billit_config_ = nullptr;
+    QLineEdit* billit_party_ = nullptr;
+    MaskedKeyField* billit_key_ = nullptr;
+    QPushButton* billit_reveal_ = nullptr;
+    QLabel* billit_status_ = nullptr;
+    QString status_color_;
+};

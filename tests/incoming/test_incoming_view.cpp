@@ -1,0 +1,368 @@
+// The incoming hours view on a real main window: imports through the paste dialog and the file dialog, with
+// their boxes, status line and list, the refresh cycle after an import, and the delayed import of a document
+// named on the command line.
+#include "core/palette.h"
+#include "incoming/command_line_import.h"
+#include "incoming/imported_hours_model.h"
+#include "incoming_fixture.h"
+#include "store/sqlite.h"
+#include "views/dashboard_view.h"
+#include "views/entries_view.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+using Box = Prompter::Box;
+
+QStringList column(const ImportedHoursModel& model, int index) {
+    QStringList cells;
+    for (const ImportedHoursRow& row : model.rows())
+        cells << row.cells[static_cast<std::size_t>(index)];
+    return cells;
+}
+
+QStringList choices(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+QString write_file(const QTemporaryDir& folder, const QString& name, const QByteArray& content) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+qint64 stored_count(IncomingFixture& f) {
+    return static_cast<qint64>(f.db().entries().size());
+}
+
+} // namespace
+
+class TestIncomingView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void view_starts_empty_and_waiting_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("headings");
+        QTest::newRow("nl") << "nl"
+                            << "Wacht op een ontvangen document"
+                            << QStringList{"Uitvoerder", "Datum", "Tijd", "Klant", "Opdracht / uitgevoerd werk",
+                                           "Categorie",  "Duur"};
+        QTest::newRow("en") << "en"
+                            << "Waiting for a received document"
+                            << QStringList{"Subcontractor",        "Date",     "Time",    "Client",
+                                           "Job / work performed", "Category", "Duration"};
+    }
+    void view_starts_empty_and_waiting() {
+        QFETCH(QString, language);
+        QFETCH(QString, status);
+        QFETCH(QStringList, headings);
+        IncomingFixture f([&](Database& db) { db.set_setting("app_language", language); });
+
+        QCOMPARE(f.view->status_line()->text(), status);
+        QVERIFY(f.view->status_line()->styleSheet().contains(::palette().MUTED));
+        QCOMPARE(f.view->model()->rowCount(), 0);
+        QStringList shown;
+        for (int i = 0; i < f.view->model()->columnCount(); ++i)
+            shown << f.view->model()->headerData(i, Qt::Horizontal).toString();
+        QCOMPARE(shown, headings);
+        QCOMPARE(f.view->table()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    }
+
+    void the_same_message_twice() {
+        IncomingFixture f;
+        const QString message = hours_message(hours_payload({hours_entry("e1")}));
+
+        const QPointer<PasteDialog> first = f.paste_and_import(message);
+        QVERIFY(first.isNull());
+        QCOMPARE(f.prompter().texts(), QStringList{"1 registratie(s) zijn toegevoegd."});
+        QCOMPARE(f.view->status_line()->text(), QStringLiteral("1 registratie(s) uit WhatsApp geïmporteerd"));
+        QVERIFY(f.view->status_line()->styleSheet().contains(::palette().TEAL));
+
+        const QPointer<PasteDialog> second = f.paste_and_import(message);
+        QVERIFY(second.isNull()); // a read message closes the dialog, also when nothing was new
+        QCOMPARE(f.prompter().texts().last(), QStringLiteral("Dit bericht bevat geen nieuwe registraties."));
+        QCOMPARE(f.view->status_line()->text(), QStringLiteral("Geen nieuwe registraties — mogelijk al geïmporteerd"));
+        QVERIFY(f.view->status_line()->styleSheet().contains(::palette().MUTED));
+        QCOMPARE(stored_count(f), 1);
+        QCOMPARE(f.view->model()->rowCount(), 1);
+
+        for (const ScriptedPrompter::Shown& box : f.prompter().shown) {
+            QCOMPARE(box.kind, Box::Information);
+            QCOMPARE(box.title, QStringLiteral("Tavimosto"));
+            QCOMPARE(box.parent.data(), f.app.app.get());
+        }
+    }
+
+    void three_new_entries_stand_on_top_newest_first() {
+        IncomingFixture f;
+        QVERIFY(f.view->import_whatsapp_message(hours_message(hours_payload({hours_entry("e0")}))));
+
+        const QByteArray json = R"({"version":1,"employeeName":"  Piet  ","entries":[)" +
+                                hours_entry("e1", "9:00", "9:00:59") + "," +
+                                hours_entry("e2", "13:00", "12:00", R"(,"customer":"  ","category":"Tegelwerk")") +
+                                "," + hours_entry("e3", "08:15", "17:05") + "]}";
+        QVERIFY(f.view->import_whatsapp_message(hours_message(json)));
+
+        QCOMPARE(f.prompter().texts().last(), QStringLiteral("3 registratie(s) zijn toegevoegd."));
+        QCOMPARE(f.view->status_line()->text(), QStringLiteral("3 registratie(s) uit WhatsApp geïmporteerd"));
+        const ImportedHoursModel& model = *f.view->model();
+        QCOMPARE(column(model, 4), (QStringList{"Montage e3", "Montage e2", "Montage e1", "Montage e0"}));
+        // Values as the payload gave them after the defaults, with times as received.
+        QCOMPARE(column(model, 0), (QStringList{"Piet", "Piet", "Piet", "Jan"}));
+        QCOMPARE(column(model, 1), QStringList(4, "2024-06-03"));
+        QCOMPARE(column(model, 2), (QStringList{"08:15–17:05", "13:00–12:00", "9:00–9:00:59", "09:00–11:30"}));
+        QCOMPARE(column(model, 3), (QStringList{"Acme", "  ", "Acme", "Acme"}));
+        QCOMPARE(column(model, 5), (QStringList{"Andere", "Tegelwerk", "Andere", "Andere"}));
+        QCOMPARE(column(model, 6), (QStringList{"8u 50m", "0u 00m", "0u 00m", "2u 30m"}));
+        QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("Acme"));
+        QCOMPARE(stored_count(f), 4);
+    }
+
+    void failed_messages_keep_the_dialog_open_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("marker followed only by blanks") << "Uren:\nVEDO_RASK_DATA:   \t "
+                                                        << "Het WhatsApp-bericht is beschadigd of onvolledig.";
+        QTest::newRow("no marker") << "Hoi, hier zijn mijn uren van deze week."
+                                   << "Dit is geen geldig Tavimosto-bericht.";
+        QTest::newRow("payload without entries list")
+            << hours_message(R"({"version":2,"entries":{}})") << "Het WhatsApp-bericht is beschadigd of onvolledig.";
+    }
+    void failed_messages_keep_the_dialog_open() {
+        QFETCH(QString, text);
+        QFETCH(QString, box);
+        IncomingFixture f;
+
+        const QPointer<PasteDialog> dialog = f.paste_and_import(text);
+        QVERIFY(!dialog.isNull());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->text_box()->toPlainText(), text);
+        QCOMPARE(f.prompter().shown.size(), std::size_t(1));
+        QCOMPARE(f.prompter().shown[0].kind, Box::Error);
+        QCOMPARE(f.prompter().shown[0].text, box);
+        QCOMPARE(f.prompter().shown[0].title, QStringLiteral("Tavimosto"));
+        QCOMPARE(f.prompter().shown[0].parent.data(), f.app.app.get());
+        QCOMPARE(f.view->status_line()->text(), QStringLiteral("Wacht op een ontvangen document"));
+        QCOMPARE(f.view->model()->rowCount(), 0);
+        QVERIFY(!f.view->import_whatsapp_message(text));
+        dialog->reject();
+    }
+
+    void a_text_the_store_cannot_keep_fails_after_earlier_entries() {
+        IncomingFixture f;
+        const QByteArray json = hours_payload(
+            {hours_entry("e1"), hours_entry("e2", "10:00", "11:00", R"(,"task":"\ud800")"), hours_entry("e3")});
+        QVERIFY(!f.view->import_whatsapp_message(hours_message(json)));
+        QCOMPARE(f.prompter().texts(), QStringList{"Het WhatsApp-bericht is beschadigd of onvolledig."});
+        QCOMPARE(stored_count(f), 1); // the entry before it stays stored
+        QCOMPARE(f.view->model()->rowCount(), 0);
+        QCOMPARE(f.view->status_line()->text(), QStringLiteral("Wacht op een ontvangen document"));
+    }
+
+    void a_busy_store_is_reported_and_the_window_stays() {
+        IncomingFixture f;
+        // A second program holds the write lock for longer than the store waits for it.
+        sql::Connection other(db_path());
+        other.exec("BEGIN IMMEDIATE");
+        QVERIFY(!f.view->import_whatsapp_message(hours_message(hours_payload({hours_entry("e1")}))));
+        other.exec("ROLLBACK");
+
+        QCOMPARE(f.prompter().shown.size(), std::size_t(1));
+        QCOMPARE(f.prompter().shown[0].kind, Box::Error);
+        QVERIFY2(f.prompter().shown[0].text.startsWith("De registraties konden niet worden opgeslagen."),
+                 qPrintable(f.prompter().shown[0].text));
+        QCOMPARE(f.view->model()->rowCount(), 0);
+        QCOMPARE(f.view->status_line()->text(), QStringLiteral("Wacht op een ontvangen document"));
+
+        // Once the other program is done, the same message imports.
+        QVERIFY(f.view->import_whatsapp_message(hours_message(hours_payload({hours_entry("e1")}))));
+        QCOMPARE(stored_count(f), 1);
+    }
+
+    void pasting_from_the_clipboard() {
+        IncomingFixture f;
+        PasteDialog* dialog = f.open_paste_dialog();
+        QVERIFY(dialog);
+        dialog->text_box()->setPlainText("oude tekst");
+
+        QGuiApplication::clipboard()->setText("VEDO_RASK_DATA:abcd");
+        dialog->findChild<QPushButton*>("paste_clipboard")->click();
+        QCOMPARE(dialog->text_box()->toPlainText(), QStringLiteral("VEDO_RASK_DATA:abcd"));
+        QVERIFY(f.prompter().shown.empty());
+
+        QGuiApplication::clipboard()->clear();
+        dialog->findChild<QPushButton*>("paste_clipboard")->click();
+        QCOMPARE(dialog->text_box()->toPlainText(), QString());
+        QCOMPARE(f.prompter().texts(), QStringList{"Er staat geen tekst op het klembord."});
+        QCOMPARE(f.prompter().shown[0].kind, Box::Error);
+        QCOMPARE(f.prompter().shown[0].parent.data(), dialog);
+        QVERIFY(dialog->isVisible());
+        dialog->reject();
+    }
+
+    void paste_dialog_shape_and_cancel() {
+        IncomingFixture f;
+        QPointer<PasteDialog> dialog = f.open_paste_dialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->parent(), f.app.app.get());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Uren importeren uit WhatsApp"));
+        QVERIFY(dialog->isModal() || dialog->windowModality() != Qt::NonModal);
+        QCOMPARE(dialog->size(), QSize(700, 520));
+        QCOMPARE(dialog->minimumSize(), QSize(560, 420));
+        QCOMPARE(dialog->focusWidget(), dialog->text_box());
+        QCOMPARE(dialog->text_box()->contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(dialog->text_box()->wordWrapMode(), QTextOption::WordWrap);
+
+        dialog->text_box()->setPlainText(hours_message(hours_payload({hours_entry("e1")})));
+        dialog->findChild<QPushButton*>("cancel")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dialog.isNull());
+        QCOMPARE(stored_count(f), 0);
+        QVERIFY(f.prompter().shown.empty());
+    }
+
+    void opening_documents_from_the_view() {
+        IncomingFixture f;
+        QTemporaryDir folder;
+        const QString text_file = write_file(folder, "uren.txt", hours_payload({hours_entry("e1")}));
+        const QString document =
+            write_file(folder, "Uren.TAVIMOSTO", hours_payload({hours_entry("e1"), hours_entry("e2")}));
+        const QString array = write_file(folder, "lijst.vedorask", "[1, 2]");
+
+        f.prompter().files = {text_file, QString(), array, document};
+        QPushButton* open = f.view->findChild<QPushButton*>("open_document");
+        open->click(); // a file that is no document, chosen under "Alle bestanden"
+        open->click(); // cancelled
+        open->click(); // sound JSON, but no hours payload
+        open->click();
+
+        const QList<FileType> types = hours_document_types();
+        QCOMPARE(types.size(), 2);
+        QCOMPARE(types[0].name, QStringLiteral("Tavimosto-document"));
+        QCOMPARE(types[0].patterns, QStringLiteral("*.tavimosto *.vedorask"));
+        QCOMPARE(types[1].name, QStringLiteral("Alle bestanden"));
+        QCOMPARE(types[1].patterns, QStringLiteral("*.*"));
+        QCOMPARE(f.prompter().dialog_titles, QStringList(4, "Tavimosto-document openen"));
+        for (const QList<FileType>& shown : f.prompter().dialog_types) {
+            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown[0].patterns, types[0].patterns);
+            QCOMPARE(shown[1].patterns, types[1].patterns);
+        }
+        QCOMPARE(f.prompter().texts(), (QStringList{"Dit Tavimosto-document is beschadigd of ongeldig.",
+                                                    "Het WhatsApp-bericht is beschadigd of onvolledig.",
+                                                    "2 registratie(s) zijn toegevoegd."}));
+        QCOMPARE(f.prompter().shown[0].parent.data(), f.app.app.get());
+        QCOMPARE(column(*f.view->model(), 4), (QStringList{"Montage e2", "Montage e1"}));
+        // The status names WhatsApp also for a document.
+        QCOMPARE(f.view->status_line()->text(), QStringLiteral("2 registratie(s) uit WhatsApp geïmporteerd"));
+    }
+
+    void opening_documents_from_the_paste_dialog() {
+        IncomingFixture f;
+        QTemporaryDir folder;
+        const QString text_file = write_file(folder, "uren.txt", hours_payload({hours_entry("e1")}));
+        const QString document = write_file(folder, "uren.tavimosto", hours_payload({hours_entry("e1")}));
+
+        QPointer<PasteDialog> dialog = f.open_paste_dialog();
+        f.prompter().files = {text_file};
+        dialog->findChild<QPushButton*>("open_file")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dialog.isNull());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(f.prompter().texts(), QStringList{"Dit Tavimosto-document is beschadigd of ongeldig."});
+        // The boxes of the import belong to the main window, also from the dialog.
+        QCOMPARE(f.prompter().shown[0].parent.data(), f.app.app.get());
+        QCOMPARE(stored_count(f), 0);
+
+        f.prompter().files = {document};
+        dialog->findChild<QPushButton*>("open_file")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dialog.isNull());
+        QCOMPARE(f.prompter().texts().last(), QStringLiteral("1 registratie(s) zijn toegevoegd."));
+        QCOMPARE(f.prompter().dialog_titles, QStringList(2, "Tavimosto-document openen"));
+        QCOMPARE(stored_count(f), 1);
+    }
+
+    void an_import_shows_new_clients_and_categories_everywhere() {
+        IncomingFixture f;
+        const QByteArray json = hours_payload(
+            {hours_entry("e1", "09:00", "12:00", R"(,"customer":"Bouwbedrijf Peeters","category":"Tegelwerk")")});
+        QVERIFY(f.view->import_whatsapp_message(hours_message(json)));
+
+        DashboardView* dashboard = f.app.app->dashboard_view();
+        EntriesView* entries = f.app.app->entries_view();
+        QVERIFY(choices(dashboard->timer_customer()).contains("Bouwbedrijf Peeters"));
+        QVERIFY(choices(dashboard->timer_project()).contains("Tegelwerk"));
+        QVERIFY(choices(entries->filter()).contains("Tegelwerk"));
+
+        bool client_stored = false;
+        for (const ClientRow& client : f.db().customers())
+            client_stored = client_stored || client.name == QLatin1String("Bouwbedrijf Peeters");
+        QVERIFY(client_stored);
+        std::optional<CategoryRow> category;
+        for (const CategoryRow& row : f.db().projects()) {
+            if (row.name == QLatin1String("Tegelwerk"))
+                category = row;
+        }
+        QVERIFY(category);
+        QCOMPARE(category->color, ::palette().TEAL);
+    }
+
+    void command_line_document_is_imported_after_a_delay() {
+        IncomingFixture f;
+        QTemporaryDir folder;
+        const QString document =
+            write_file(folder, "uren.vedorask", hours_payload({hours_entry("e1"), hours_entry("e2")}));
+        arm_command_line_import(*f.view, {document, folder.filePath("tweede.tavimosto")});
+
+        QTest::qWait(150);
+        QVERIFY(f.prompter().shown.empty()); // not before the window had its time
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompter().shown.size(), std::size_t(1), 5000);
+        QCOMPARE(f.prompter().texts(), QStringList{"2 registratie(s) zijn toegevoegd."});
+        QCOMPARE(stored_count(f), 2);
+
+        // Only once: a second argument is never imported.
+        QTest::qWait(500);
+        QCOMPARE(f.prompter().shown.size(), std::size_t(1));
+    }
+
+    void command_line_plain_text_file_reports_and_stays_open() {
+        IncomingFixture f;
+        QTemporaryDir folder;
+        const QString text_file = write_file(folder, "notities.txt", "gewone tekst");
+        f.app.app->show();
+        arm_command_line_import(*f.view, {text_file});
+
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompter().shown.size(), std::size_t(1), 5000);
+        QCOMPARE(f.prompter().shown[0].kind, Box::Error);
+        QCOMPARE(f.prompter().shown[0].text, QStringLiteral("Dit Tavimosto-document is beschadigd of ongeldig."));
+        QVERIFY(f.app.app->isVisible());
+        QCOMPARE(stored_count(f), 0);
+    }
+
+    void no_arguments_import_nothing() {
+        IncomingFixture f;
+        arm_command_line_import(*f.view, {});
+        QTest::qWait(500);
+        QVERIFY(f.prompter().shown.empty());
+    }
+};
+
+QTEST_MAIN(TestIncomingView)
+#include "test_incoming_view.moc"
