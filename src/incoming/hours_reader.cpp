@@ -194,6 +194,9 @@ HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
     const QJsonArray entries = payload.value(QLatin1String("entries")).toArray();
 
     HoursImport result;
+    // The whole message is stored in one transaction, so it costs one disk sync. Whatever ends it early,
+    // the entries stored before that point are committed, as they would be one by one.
+    sql::Transaction batch = db.write_batch();
     const qsizetype count = std::min(entries.size(), MAX_ENTRIES_READ);
     for (qsizetype i = 0; i < count; ++i) {
         const QJsonValue element = entries.at(i);
@@ -206,16 +209,24 @@ HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
         try {
             added = db.import_mobile_entry(*record);
         } catch (const EncodingError&) {
+            batch.commit();
             result.failure = HoursFailure::DamagedMessage;
             return result;
         } catch (const StoreError& error) {
             // The store wrote nothing of this entry; the other entries need not suffer for its client.
-            if (!error.is_unique_violation())
+            if (!error.is_unique_violation()) {
+                try {
+                    batch.commit();
+                } catch (const StoreError&) {
+                    // The store is failing as a whole; the first error is the one to report.
+                }
                 throw;
+            }
         }
         if (added)
             result.stored.push_back(*record);
     }
+    batch.commit();
     return result;
 }
 

@@ -154,6 +154,9 @@ void Database::create_schema() {
     // The duplicate check of imported entries looks entries up by their sender's id. Not unique: files
     // written before may hold an id twice.
     connection_.exec("CREATE INDEX IF NOT EXISTS entries_mobile_source_id ON entries (mobile_source_id)");
+    // The entry list is always read newest first: in this order SQLite walks the index instead of sorting
+    // every row.
+    connection_.exec("CREATE INDEX IF NOT EXISTS entries_newest_first ON entries (work_date DESC, start_time DESC, id DESC)");
 
     bool empty = false;
     {
@@ -395,6 +398,10 @@ std::vector<EntryRow> Database::entries(const QString& search, std::optional<qin
               customer_name = row.column("customer_name"), vat = row.column("customer_vat_number"),
               email = row.column("customer_email"), rate = row.column("customer_hourly_rate_cents");
     std::vector<EntryRow> rows;
+    // The full list is read on every refresh: size it from the last one instead of growing it row by row.
+    const bool full_list = search.isEmpty() && project_id.value_or(0) == 0;
+    if (full_list)
+        rows.reserve(full_list_size_hint_ + full_list_size_hint_ / 16 + 16);
     TextInterner interned;
     // Category and client fields repeat on every row of the same category or client: read them once per id.
     std::unordered_map<qint64, std::pair<QString, QString>> categories;
@@ -439,6 +446,8 @@ std::vector<EntryRow> Database::entries(const QString& search, std::optional<qin
         entry.customer_email = client->second.customer_email;
         entry.customer_hourly_rate_cents = client->second.customer_hourly_rate_cents;
     }
+    if (full_list)
+        full_list_size_hint_ = rows.size();
     return rows;
 }
 

@@ -25,6 +25,10 @@ public:
 
     void close();
 
+    // One write transaction around several operations, which then commit together (a whole hours message
+    // with one disk sync instead of one per entry). Operations inside keep their own all-or-nothing steps.
+    sql::Transaction write_batch() { return sql::Transaction(connection_); }
+
     // ---- settings
     std::optional<QString> get_setting(const QString& key);
     // An absent value deletes the key.
@@ -69,4 +73,5 @@ private:
 
     sql::Connection connection_;
     const Clock& clock_;
+    std::size_t full_list_size_hint_ = 0;
 };

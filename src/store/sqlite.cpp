@@ -209,15 +209,19 @@ int Connection::parameter_limit() const { return sqlite3_limit(db_, SQLITE_LIMIT
 
 // ---- Transaction
 
-Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Connection& connection)
+    : connection_(connection), nested_(connection.handle() && sqlite3_get_autocommit(connection.handle()) == 0) {
+    connection_.exec(nested_ ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
     if (open_ && connection_.handle())
-        sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(connection_.handle(), nested_ ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK", nullptr, nullptr,
+                     nullptr);
 }
 
 void Transaction::commit() {
-    connection_.exec("COMMIT");
+    connection_.exec(nested_ ? "RELEASE nested" : "COMMIT");
     open_ = false;
 }
 

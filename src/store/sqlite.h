@@ -104,6 +104,8 @@ private:
 
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit() was called. Taking the write lock
 // at the start makes a check-then-insert safe against a second instance of the program on the same file.
+// Inside another transaction it is a savepoint: commit() keeps its work for the outer transaction to commit,
+// destruction without commit() undoes only its own work.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
@@ -114,6 +116,7 @@ public:
 
 private:
     Connection& connection_;
+    bool nested_ = false;
     bool open_ = true;
 };
 

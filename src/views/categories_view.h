@@ -1,12 +1,13 @@
 #pragma once
 
 #include "store/rows.h"
+#include "views/category_dialog.h"
 
 #include <QFrame>
 #include <QPointer>
 #include <vector>
 
-class CategoryDialog;
+
 class HoursApp;
 class QGridLayout;
 

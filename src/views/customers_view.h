@@ -1,13 +1,14 @@
 #pragma once
 
 #include "store/rows.h"
+#include "views/customer_dialog.h"
 
 #include <QFrame>
 #include <QPointer>
 #include <optional>
 #include <vector>
 
-class CustomerDialog;
+
 class CustomerTableModel;
 class HoursApp;
 class QTableView;
