@@ -4,11 +4,13 @@
 set -euo pipefail
 program=$1
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+source "$(dirname "$0")/virtual_screen.sh"
+start_virtual_screen
+trap 'stop_virtual_screen; rm -rf "$data"' EXIT
 export LOCALAPPDATA=$data
 export XDG_DATA_HOME=$data/data-home XDG_CONFIG_HOME=$data/config-home
 
-xvfb-run -a -s "-screen 0 1280x900x24" bash -s "$program" <<'INNER'
+bash -s "$program" <<'INNER'
 set -euo pipefail
 "$1" &
 pid=$!
@@ -41,12 +43,12 @@ echo "end-to-end: window opened and closed, store holds the three seed categorie
 # A data file that is not a database: an error box names the file, the program ends with a failure
 # status, and the file is left exactly as it was.
 broken=$(mktemp -d)
-trap 'rm -rf "$data" "$broken"' EXIT
+trap 'stop_virtual_screen; rm -rf "$data" "$broken"' EXIT
 mkdir -p "$broken/VedoRask"
 head -c 8192 /dev/urandom > "$broken/VedoRask/vedo_rask.db"
 before=$(sha256sum "$broken/VedoRask/vedo_rask.db")
 status=0
-LOCALAPPDATA=$broken xvfb-run -a -s "-screen 0 1280x900x24" bash -s "$program" <<'INNER' || status=$?
+LOCALAPPDATA=$broken bash -s "$program" <<'INNER' || status=$?
 "$1" &
 pid=$!
 box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tavimosto$' | head -n 1)
