@@ -173,9 +173,10 @@ int main(int argc, char* argv[]) {
     }
 
     QTextStream out(stdout);
-    const QStringList columns = {"entries", "startup_ms", "startup_peak_mib", "refresh_all_ms", "raw_full_list_ms",
-                                 "search_keystroke_ms", "raw_like_ms", "import_100_ms",
-                                 "raw_100_duplicate_checks_ms", "preview_1000_ms"};
+    const QStringList columns = {"entries",        "startup_ms",       "startup_peak_mib",
+                                 "refresh_all_ms", "raw_full_list_ms", "search_keystroke_ms",
+                                 "raw_like_ms",    "import_100_ms",    "raw_100_duplicate_checks_ms",
+                                 "preview_1000_ms"};
     for (const QString& column : columns)
         out << qSetFieldWidth(column.size() + 2) << column;
     out << qSetFieldWidth(0) << Qt::endl;

@@ -12,9 +12,10 @@
 
 namespace {
 
-const char* const WORDS[] = {"montage", "overleg", "offerte", "levering", "herstelling", "controle", "planning",
-                             "installatie", "onderhoud", "klantbezoek", "opmeting", "afwerking", "ontwerp",
-                             "verslag", "facturatie", "opvolging", "testen", "opstart", "demontage", "advies"};
+const char* const WORDS[] = {"montage",   "overleg",   "offerte",     "levering",  "herstelling",
+                             "controle",  "planning",  "installatie", "onderhoud", "klantbezoek",
+                             "opmeting",  "afwerking", "ontwerp",     "verslag",   "facturatie",
+                             "opvolging", "testen",    "opstart",     "demontage", "advies"};
 
 QString description(std::mt19937& random) {
     std::uniform_int_distribution<int> length(20, 60);
@@ -37,15 +38,15 @@ void generate_store(const QString& path, int entry_count, unsigned seed) {
     sql::Connection connection(path);
     connection.exec("BEGIN");
     for (int i = 4; i <= 20; ++i) {
-        auto insert = connection.prepare("INSERT INTO projects (name, color) VALUES ('Categorie " +
-                                         std::to_string(i) + "', '#3b82f6')");
+        auto insert = connection.prepare("INSERT INTO projects (name, color) VALUES ('Categorie " + std::to_string(i) +
+                                         "', '#3b82f6')");
         insert->run();
     }
     for (int i = 1; i <= 200; ++i) {
-        auto insert = connection.prepare(
-            "INSERT INTO customers (name, vat_number, email, hourly_rate_cents) VALUES ('Klant " + std::to_string(i) +
-            "', 'BE0" + std::to_string(100000000 + i) + "', 'klant" + std::to_string(i) + "@example.test', " +
-            std::to_string(5000 + i * 10) + ")");
+        auto insert =
+            connection.prepare("INSERT INTO customers (name, vat_number, email, hourly_rate_cents) VALUES ('Klant " +
+                               std::to_string(i) + "', 'BE0" + std::to_string(100000000 + i) + "', 'klant" +
+                               std::to_string(i) + "@example.test', " + std::to_string(5000 + i * 10) + ")");
         insert->run();
     }
     auto insert = connection.prepare(
@@ -60,7 +61,9 @@ void generate_store(const QString& path, int entry_count, unsigned seed) {
         const int start = hour(random) * 60 + quarter(random) * 15;
         const int end = std::min(start + length(random) * 30, 23 * 60 + 59);
         auto time = [](int minutes) {
-            return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+            return QStringLiteral("%1:%2")
+                .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
         };
         const bool imported = third(random) == 0;
         int column = 1;
@@ -96,7 +99,8 @@ QString hours_message(int count, const QString& id_prefix) {
                                    {"category", QStringLiteral("Categorie %1").arg(i % 17 + 4)}});
     }
     const QJsonObject payload{{"version", 2}, {"employeeName", "Piet"}, {"entries", entries}};
-    const QByteArray encoded = QJsonDocument(payload).toJson(QJsonDocument::Compact).toBase64(
-        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray encoded = QJsonDocument(payload)
+                                   .toJson(QJsonDocument::Compact)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QStringLiteral("Uren van Piet\nVEDO_RASK_DATA:") + QString::fromLatin1(encoded);
 }

@@ -22,7 +22,7 @@ bool DialogPrompter::message(Box kind, QWidget* parent, const QString& title, co
     box.setWindowTitle(title);
     box.setText(text);
     box.setWindowModality(Qt::WindowModal);
-    // The text can be selected and copied (mouse, or Tab to it and Ctrl+A, Ctrl+C), so that a message that
+    // The text can be selected and copied (with the mouse, then Ctrl+A and Ctrl+C), so that a message that
     // names a file or a system error can be passed on as it is.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     switch (kind) {

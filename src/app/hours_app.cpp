@@ -202,8 +202,8 @@ void HoursApp::build_main_area(QWidget* parent) {
     heading_ = new QLabel(T(QStringLiteral("Goedemorgen"), QStringLiteral("Good morning")), main);
     heading_->setObjectName(QStringLiteral("heading"));
     heading_->setFont(ui_font(24, true));
-    add_hours_button_ =
-        button(main, T(QStringLiteral("+  Uren toevoegen"), QStringLiteral("+  Add hours")), [this] { open_entry_dialog(); });
+    add_hours_button_ = button(main, T(QStringLiteral("+  Uren toevoegen"), QStringLiteral("+  Add hours")),
+                               [this] { open_entry_dialog(); });
     add_hours_button_->setObjectName(QStringLiteral("add_hours"));
     header->addWidget(heading_, 1);
     header->addWidget(add_hours_button_, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -304,7 +304,9 @@ void HoursApp::edit_selected(EntryTable* table) {
         open_entry_dialog(std::move(entry));
 }
 
-void HoursApp::open_entry_dialog(std::optional<EntryRow> entry) { new EntryDialog(*this, std::move(entry)); }
+void HoursApp::open_entry_dialog(std::optional<EntryRow> entry) {
+    new EntryDialog(*this, std::move(entry));
+}
 
 void HoursApp::timer_tick() {
     dashboard_view_->timer_tick();

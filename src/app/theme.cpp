@@ -21,7 +21,8 @@ QString style_sheet() {
         "QWidget { color: %INK%; }"
         "QFrame#main, QStackedWidget#body { background: %BG%; }"
         "QPushButton[kind=\"primary\"], QPushButton[kind=\"secondary\"] {"
-        " border: none; padding: 10px 16px; font-family: \"Segoe UI\", \"Liberation Sans\", Arial; font-size: 9pt; font-weight: bold; }"
+        " border: none; padding: 10px 16px; font-family: \"Segoe UI\", \"Liberation Sans\", Arial; font-size: 9pt; "
+        "font-weight: bold; }"
         "QPushButton[kind=\"primary\"] { background: %TEAL%; color: #ffffff; }"
         "QPushButton[kind=\"primary\"]:pressed { background: %TEAL_DARK%; color: #ffffff; }"
         "QPushButton[kind=\"secondary\"] { background: %PANEL%; color: %INK%; }"
@@ -37,7 +38,8 @@ QString style_sheet() {
         "QLabel#logo_name { color: #ffffff; }"
         "QLabel#heading { color: %INK%; background: %BG%; }"
         "QTableView { background: %PANEL%; color: %INK%; border: 0px solid %LINE%; gridline-color: %LINE%;"
-        " selection-background-color: %MINT%; selection-color: %INK%; font-family: \"Segoe UI\", \"Liberation Sans\", Arial; font-size: 10pt; }"
+        " selection-background-color: %MINT%; selection-color: %INK%; font-family: \"Segoe UI\", \"Liberation Sans\", "
+        "Arial; font-size: 10pt; }"
         "QHeaderView::section { background: %TABLE_HEADING_BG%; color: %MUTED%; border: none; padding: 6px 8px;"
         " font-family: \"Segoe UI\", \"Liberation Sans\", Arial; font-size: 9pt; font-weight: bold; }");
     const std::pair<const char*, QString> names[] = {

@@ -2,9 +2,13 @@
 
 #include "core/dates.h"
 
-QString Clock::timestamp() const { return timestamp_text(now()); }
+QString Clock::timestamp() const {
+    return timestamp_text(now());
+}
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
 const Clock& system_clock() {
     static const SystemClock clock;

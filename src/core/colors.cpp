@@ -8,7 +8,9 @@ bool is_hex_digit(QChar c) {
     return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
 }
 
-int channel(const QString& color, int index) { return QStringView(color).mid(1 + 2 * index, 2).toInt(nullptr, 16); }
+int channel(const QString& color, int index) {
+    return QStringView(color).mid(1 + 2 * index, 2).toInt(nullptr, 16);
+}
 } // namespace
 
 bool valid_color(const QString& value) {

@@ -7,8 +7,14 @@ QString& language_value() {
 }
 } // namespace
 
-QString app_language() { return language_value(); }
+QString app_language() {
+    return language_value();
+}
 
-void set_app_language(const QString& language) { language_value() = language; }
+void set_app_language(const QString& language) {
+    language_value() = language;
+}
 
-QString T(const QString& nl, const QString& en) { return language_value() == QLatin1String("en") ? en : nl; }
+QString T(const QString& nl, const QString& en) {
+    return language_value() == QLatin1String("en") ? en : nl;
+}

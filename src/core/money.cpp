@@ -9,4 +9,6 @@ QString amount_text(qint64 cents) {
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString money_text(qint64 cents) { return QStringLiteral("\u20ac ") + amount_text(cents); }
+QString money_text(qint64 cents) {
+    return QStringLiteral("\u20ac ") + amount_text(cents);
+}

@@ -9,7 +9,9 @@ Palette& palette_value() {
 }
 } // namespace
 
-const Palette& palette() { return palette_value(); }
+const Palette& palette() {
+    return palette_value();
+}
 
 void apply_theme(const QString& primary, const QString& sidebar) {
     Palette& p = palette_value();

@@ -124,4 +124,6 @@ QString format_minutes(std::optional<qint64> minutes) {
     return QStringLiteral("%1u %2m").arg(hours).arg(rest, 2, 10, QLatin1Char('0'));
 }
 
-QString time_range_text(const QString& start, const QString& end) { return start + QChar(0x2013) + end; }
+QString time_range_text(const QString& start, const QString& end) {
+    return start + QChar(0x2013) + end;
+}

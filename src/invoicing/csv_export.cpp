@@ -29,10 +29,10 @@ void append_row(QByteArray& out, const QStringList& fields) {
 
 QByteArray csv_bytes(const std::vector<EntryRow>& entries) {
     QByteArray out("\xEF\xBB\xBF");
-    append_row(out, {QStringLiteral("Datum"), QStringLiteral("Start"), QStringLiteral("Einde"), QStringLiteral("Duur (min)"),
-                     QStringLiteral("Klant"), QStringLiteral("Btw-nummer"), QStringLiteral("Categorie"),
-                     QStringLiteral("Opdracht / taak / uitgevoerd werk"), QStringLiteral("Factureerbaar"),
-                     QStringLiteral("Uurtarief excl. btw (cent)")});
+    append_row(out, {QStringLiteral("Datum"), QStringLiteral("Start"), QStringLiteral("Einde"),
+                     QStringLiteral("Duur (min)"), QStringLiteral("Klant"), QStringLiteral("Btw-nummer"),
+                     QStringLiteral("Categorie"), QStringLiteral("Opdracht / taak / uitgevoerd werk"),
+                     QStringLiteral("Factureerbaar"), QStringLiteral("Uurtarief excl. btw (cent)")});
     for (const EntryRow& entry : entries) {
         append_row(out, {entry.work_date, entry.start_time, entry.end_time,
                          QString::number(safe_minutes_between(entry.start_time, entry.end_time)), entry.customer_name,

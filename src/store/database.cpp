@@ -11,20 +11,23 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QVariant>
+#include <limits>
 #include <sqlite3.h>
 #include <string>
-#include <limits>
 #include <unordered_map>
 
 namespace {
 
-QString folder_of(const QString& path) { return QFileInfo(path).absolutePath(); }
+QString folder_of(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
 
 // Creates the folder of the store first, so that SQLite can create the file in it.
 const QString& ensure_folder(const QString& path) {
     if (!QDir().mkpath(folder_of(path)))
-        throw StoreError(SQLITE_CANTOPEN,
-                         QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(QDir::toNativeSeparators(folder_of(path))));
+        throw StoreError(
+            SQLITE_CANTOPEN,
+            QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(QDir::toNativeSeparators(folder_of(path))));
     return path;
 }
 
@@ -106,7 +109,9 @@ Database::Database(const QString& path, const Clock& clock) : connection_(ensure
 
 Database::~Database() = default;
 
-void Database::close() { connection_.close(); }
+void Database::close() {
+    connection_.close();
+}
 
 std::vector<QString> Database::column_names(const char* table) {
     auto info = connection_.prepare(std::string("PRAGMA table_info(") + table + ")");
@@ -156,7 +161,8 @@ void Database::create_schema() {
     connection_.exec("CREATE INDEX IF NOT EXISTS entries_mobile_source_id ON entries (mobile_source_id)");
     // The entry list is always read newest first: in this order SQLite walks the index instead of sorting
     // every row.
-    connection_.exec("CREATE INDEX IF NOT EXISTS entries_newest_first ON entries (work_date DESC, start_time DESC, id DESC)");
+    connection_.exec(
+        "CREATE INDEX IF NOT EXISTS entries_newest_first ON entries (work_date DESC, start_time DESC, id DESC)");
 
     bool empty = false;
     {
@@ -195,7 +201,9 @@ void Database::set_setting(const QString& key, const std::optional<QString>& val
     query->run();
 }
 
-void Database::set_setting(const QString& key, qint64 value) { set_setting(key, QString::number(value)); }
+void Database::set_setting(const QString& key, qint64 value) {
+    set_setting(key, QString::number(value));
+}
 
 // ---- categories and clients
 
@@ -205,8 +213,8 @@ std::vector<CategoryRow> Database::projects() {
     const int id = query->column("id"), name = query->column("name"), color = query->column("color"),
               active = query->column("active");
     while (query->step())
-        rows.push_back({query->integer(id), query->text(name), query->text(color),
-                        static_cast<int>(query->integer(active))});
+        rows.push_back(
+            {query->integer(id), query->text(name), query->text(color), static_cast<int>(query->integer(active))});
     return rows;
 }
 
@@ -244,7 +252,8 @@ std::optional<qint64> Database::ensure_customer(const QString& name, const QStri
     if (found) {
         const bool vat_changes = !given_vat.isEmpty() && given_vat != found->vat_number;
         if (found->name != given_name || found->active != 1 || vat_changes) {
-            auto update = connection_.query("UPDATE customers SET name = :name, vat_number = :vat, active = 1 WHERE id = :id");
+            auto update =
+                connection_.query("UPDATE customers SET name = :name, vat_number = :vat, active = 1 WHERE id = :id");
             update->bind(":name", given_name);
             update->bind(":vat", given_vat.isEmpty() ? found->vat_number : given_vat);
             update->bind(":id", found->id);
@@ -361,7 +370,9 @@ public:
         std::string key(bytes);
         auto found = texts_.find(key);
         if (found == texts_.end())
-            found = texts_.emplace(std::move(key), QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))).first;
+            found =
+                texts_.emplace(std::move(key), QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())))
+                    .first;
         return found->second;
     }
     std::optional<QString> get_optional(const sql::Statement& row, int column) {
@@ -376,7 +387,9 @@ private:
 
 } // namespace
 
-const char* Database::entry_list_sql() { return ENTRY_QUERY; }
+const char* Database::entry_list_sql() {
+    return ENTRY_QUERY;
+}
 
 std::vector<EntryRow> Database::entries(const QString& search, std::optional<qint64> project_id) {
     auto query = connection_.query(ENTRY_QUERY);
@@ -427,7 +440,8 @@ std::vector<EntryRow> Database::entries(const QString& search, std::optional<qin
 
         auto category = categories.find(entry.project_id);
         if (category == categories.end())
-            category = categories.emplace(entry.project_id, std::pair{row.text(project_name), row.text(project_color)}).first;
+            category =
+                categories.emplace(entry.project_id, std::pair{row.text(project_name), row.text(project_color)}).first;
         entry.project_name = category->second.first;
         entry.project_color = category->second.second;
 

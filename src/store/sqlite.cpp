@@ -12,7 +12,9 @@ bool StoreError::is_unique_violation() const {
     return code_ == SQLITE_CONSTRAINT_UNIQUE || code_ == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
-bool StoreError::is_busy() const { return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED; }
+bool StoreError::is_busy() const {
+    return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED;
+}
 
 namespace sql {
 
@@ -30,7 +32,9 @@ Statement::Statement(Connection& connection, const std::string& text, bool persi
         columns_.emplace_back(sqlite3_column_name(statement_, i));
 }
 
-Statement::~Statement() { sqlite3_finalize(statement_); }
+Statement::~Statement() {
+    sqlite3_finalize(statement_);
+}
 
 int Statement::parameter(const char* name) const {
     const int index = sqlite3_bind_parameter_index(statement_, name);
@@ -39,7 +43,9 @@ int Statement::parameter(const char* name) const {
     return index;
 }
 
-void Statement::bind(const char* name, qint64 value) { bind_at(parameter(name), value); }
+void Statement::bind(const char* name, qint64 value) {
+    bind_at(parameter(name), value);
+}
 
 void Statement::bind_at(int index, qint64 value) {
     const int result = sqlite3_bind_int64(statement_, index, value);
@@ -47,7 +53,9 @@ void Statement::bind_at(int index, qint64 value) {
         connection_.fail(result);
 }
 
-void Statement::bind(const char* name, const QString& value) { bind_at(parameter(name), value); }
+void Statement::bind(const char* name, const QString& value) {
+    bind_at(parameter(name), value);
+}
 
 void Statement::bind_at(int index, const QString& value) {
     if (!value.isValidUtf16())
@@ -107,7 +115,9 @@ int Statement::column(const char* name) const {
     throw StoreError(SQLITE_RANGE, QStringLiteral("Onbekende kolom %1").arg(QLatin1String(name)));
 }
 
-qint64 Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+qint64 Statement::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
 
 QString Statement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
@@ -120,7 +130,9 @@ std::string_view Statement::text_bytes(int column) const {
                 : std::string_view();
 }
 
-bool Statement::is_null(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+bool Statement::is_null(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
 
 std::optional<qint64> Statement::optional_integer(int column) const {
     if (is_null(column))
@@ -134,7 +146,9 @@ std::optional<QString> Statement::optional_text(int column) const {
     return text(column);
 }
 
-int Statement::column_count() const { return static_cast<int>(columns_.size()); }
+int Statement::column_count() const {
+    return static_cast<int>(columns_.size());
+}
 
 QString Statement::column_name(int column) const {
     return QString::fromStdString(columns_.at(static_cast<std::size_t>(column)));
@@ -142,15 +156,18 @@ QString Statement::column_name(int column) const {
 
 // ---- Query
 
-Query::~Query() { statement_->reset(); }
+Query::~Query() {
+    statement_->reset();
+}
 
 // ---- Connection
 
 Connection::Connection(const QString& path) {
-    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                       nullptr);
+    const int result =
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result != SQLITE_OK) {
-        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(result));
+        const QString message =
+            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(result));
         const int code = db_ ? sqlite3_extended_errcode(db_) : result;
         sqlite3_close(db_);
         db_ = nullptr;
@@ -160,7 +177,9 @@ Connection::Connection(const QString& path) {
     sqlite3_busy_timeout(db_, 5000);
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::close() {
     cache_.clear();
@@ -203,9 +222,13 @@ std::unique_ptr<Statement> Connection::prepare(const std::string& text) {
     return std::make_unique<Statement>(*this, text, false);
 }
 
-qint64 Connection::last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
+qint64 Connection::last_insert_id() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-int Connection::parameter_limit() const { return sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1); }
+int Connection::parameter_limit() const {
+    return sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+}
 
 // ---- Transaction
 
@@ -216,8 +239,8 @@ Transaction::Transaction(Connection& connection)
 
 Transaction::~Transaction() {
     if (open_ && connection_.handle())
-        sqlite3_exec(connection_.handle(), nested_ ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(connection_.handle(), nested_ ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK", nullptr,
+                     nullptr, nullptr);
 }
 
 void Transaction::commit() {

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <vector>
 
-
 class HoursApp;
 class QGridLayout;
 

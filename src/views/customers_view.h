@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-
 class CustomerTableModel;
 class HoursApp;
 class QTableView;

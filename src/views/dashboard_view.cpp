@@ -29,7 +29,9 @@ const QString START_TEXT = QStringLiteral("▶  Start timer");
 const QString STOP_TEXT = QStringLiteral("■  Stop timer");
 constexpr int RECENT_COUNT = 7;
 
-QString default_description() { return T(QStringLiteral("Timerregistratie"), QStringLiteral("Timer entry")); }
+QString default_description() {
+    return T(QStringLiteral("Timerregistratie"), QStringLiteral("Timer entry"));
+}
 
 QLabel* label(QWidget* parent, const QString& text, const QFont& font, const QString& color) {
     auto* result = new QLabel(text, parent);
@@ -38,7 +40,9 @@ QLabel* label(QWidget* parent, const QString& text, const QFont& font, const QSt
     return result;
 }
 
-int chars_wide(const QWidget* widget, int count) { return QFontMetrics(widget->font()).averageCharWidth() * count + 24; }
+int chars_wide(const QWidget* widget, int count) {
+    return QFontMetrics(widget->font()).averageCharWidth() * count + 24;
+}
 
 } // namespace
 
@@ -91,9 +95,11 @@ QWidget* DashboardView::build_timer_panel() {
 
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    left->addWidget(label(panel, T(QStringLiteral("NU BEZIG"), QStringLiteral("ACTIVE TIMER")), ui_font(8, true), TIMER_CAPTION));
+    left->addWidget(
+        label(panel, T(QStringLiteral("NU BEZIG"), QStringLiteral("ACTIVE TIMER")), ui_font(8, true), TIMER_CAPTION));
     QFont clock_font(QStringLiteral("Consolas"), 34, QFont::Bold);
-    clock_font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    clock_font.setFamilies(
+        {QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
     clock_font.setStyleHint(QFont::Monospace);
     timer_label_ = label(panel, QStringLiteral("00:00:00"), clock_font, QStringLiteral("#ffffff"));
     timer_label_->setObjectName(QStringLiteral("timer_label"));
@@ -110,8 +116,10 @@ QWidget* DashboardView::build_timer_panel() {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(0);
-    grid->addWidget(label(panel, T(QStringLiteral("Klant"), QStringLiteral("Client")), ui_font(8, true), TIMER_TEXT), 0, 0);
-    grid->addWidget(label(panel, T(QStringLiteral("Opdracht / uitgevoerd werk"), QStringLiteral("Job / work performed")),
+    grid->addWidget(label(panel, T(QStringLiteral("Klant"), QStringLiteral("Client")), ui_font(8, true), TIMER_TEXT), 0,
+                    0);
+    grid->addWidget(label(panel,
+                          T(QStringLiteral("Opdracht / uitgevoerd werk"), QStringLiteral("Job / work performed")),
                           ui_font(8, true), TIMER_TEXT),
                     0, 1);
     const QString field_style = QStringLiteral("padding: 5px 6px;");
@@ -184,7 +192,8 @@ QWidget* DashboardView::build_recent_panel() {
     const Palette& p = ::palette();
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("recent_panel"));
-    panel->setStyleSheet(QStringLiteral("QFrame#recent_panel { background: %1; border: 1px solid %2; }").arg(p.PANEL, p.LINE));
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#recent_panel { background: %1; border: 1px solid %2; }").arg(p.PANEL, p.LINE));
     auto* inside = new QVBoxLayout(panel);
     inside->setContentsMargins(20, 16, 20, 16);
     inside->setSpacing(10);
@@ -239,12 +248,14 @@ void DashboardView::start_timer() {
     Database& db = app_.db();
     const QString project_name = timer_project_->currentText();
     if (project_name.isEmpty()) {
-        app_.prompter().warning(&app_, T(QStringLiteral("Maak eerst een categorie aan."), QStringLiteral("Create a category first.")));
+        app_.prompter().warning(
+            &app_, T(QStringLiteral("Maak eerst een categorie aan."), QStringLiteral("Create a category first.")));
         return;
     }
     const QString customer_name = timer_customer_->currentText();
     if (customer_name.trimmed().isEmpty()) {
-        app_.prompter().warning(&app_, T(QStringLiteral("Vul eerst een klant in."), QStringLiteral("Enter a client first.")));
+        app_.prompter().warning(&app_,
+                                T(QStringLiteral("Vul eerst een klant in."), QStringLiteral("Enter a client first.")));
         return;
     }
     std::optional<qint64> project_id;
@@ -304,7 +315,8 @@ void DashboardView::stop_timer() {
 
 void DashboardView::show_running_look() {
     timer_button_->setText(STOP_TEXT);
-    timer_button_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; }").arg(::palette().RED));
+    timer_button_->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: #ffffff; }").arg(::palette().RED));
     timer_project_->setEnabled(false);
     timer_customer_->setEnabled(false);
 }

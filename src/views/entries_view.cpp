@@ -20,7 +20,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString all_categories() { return T(QStringLiteral("Alle categorieën"), QStringLiteral("All categories")); }
+QString all_categories() {
+    return T(QStringLiteral("Alle categorieën"), QStringLiteral("All categories"));
+}
 } // namespace
 
 EntriesView::EntriesView(HoursApp& app) : app_(app) {
@@ -35,8 +37,8 @@ EntriesView::EntriesView(HoursApp& app) : app_(app) {
     search_->setObjectName(QStringLiteral("search"));
     search_->setFont(ui_font(10));
     search_->setFixedWidth(QFontMetrics(search_->font()).averageCharWidth() * 22 + 16);
-    search_->setStyleSheet(QStringLiteral("QLineEdit { padding: 7px 6px; border: 1px solid %1; background: %2; }")
-                               .arg(p.LINE, p.PANEL));
+    search_->setStyleSheet(
+        QStringLiteral("QLineEdit { padding: 7px 6px; border: 1px solid %1; background: %2; }").arg(p.LINE, p.PANEL));
     search_->installEventFilter(this);
     controls->addWidget(search_);
 
@@ -51,19 +53,19 @@ EntriesView::EntriesView(HoursApp& app) : app_(app) {
     controls->addSpacing(10);
     controls->addStretch(1);
 
-    QPushButton* edit = button(this, T(QStringLiteral("Bewerken"), QStringLiteral("Edit")),
-                               [this] { app_.edit_selected(table_); }, true);
+    QPushButton* edit = button(
+        this, T(QStringLiteral("Bewerken"), QStringLiteral("Edit")), [this] { app_.edit_selected(table_); }, true);
     edit->setObjectName(QStringLiteral("edit"));
-    QPushButton* remove = button(this, T(QStringLiteral("Verwijderen"), QStringLiteral("Delete")),
-                                 [this] { delete_selected(); }, true);
+    QPushButton* remove = button(
+        this, T(QStringLiteral("Verwijderen"), QStringLiteral("Delete")), [this] { delete_selected(); }, true);
     remove->setObjectName(QStringLiteral("delete"));
     // Labelled and enabled by the invoicing connection; it leads to the draft invoice of the selected
     // entry's client.
     invoicing_action_button_ =
         button(this, T(QStringLiteral("Concept naar Billit"), QStringLiteral("Draft to Billit")), {});
     invoicing_action_button_->setObjectName(QStringLiteral("invoicing_action_button"));
-    QPushButton* export_button = button(this, T(QStringLiteral("CSV exporteren"), QStringLiteral("Export CSV")),
-                                        [this] { export_csv(); }, true);
+    QPushButton* export_button = button(
+        this, T(QStringLiteral("CSV exporteren"), QStringLiteral("Export CSV")), [this] { export_csv(); }, true);
     export_button->setObjectName(QStringLiteral("export_csv"));
     controls->addWidget(edit);
     controls->addSpacing(8);
@@ -76,7 +78,8 @@ EntriesView::EntriesView(HoursApp& app) : app_(app) {
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("entries_panel"));
-    panel->setStyleSheet(QStringLiteral("QFrame#entries_panel { background: %1; border: 1px solid %2; }").arg(p.PANEL, p.LINE));
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#entries_panel { background: %1; border: 1px solid %2; }").arg(p.PANEL, p.LINE));
     auto* inside = new QVBoxLayout(panel);
     inside->setContentsMargins(14, 14, 14, 14);
     table_ = app.make_tree(panel);
@@ -123,8 +126,9 @@ void EntriesView::delete_selected() {
     const std::optional<EntryRow> entry = app_.selected_entry(table_);
     if (!entry)
         return;
-    if (!app_.prompter().question(&app_, T(QStringLiteral("Wil je deze registratie verwijderen?"),
-                                           QStringLiteral("Do you want to delete this entry?")),
+    if (!app_.prompter().question(&app_,
+                                  T(QStringLiteral("Wil je deze registratie verwijderen?"),
+                                    QStringLiteral("Do you want to delete this entry?")),
                                   T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
         return;
     app_.db().delete_entry(entry->id);
@@ -133,9 +137,9 @@ void EntriesView::delete_selected() {
 
 void EntriesView::export_csv() {
     const QString proposed = QStringLiteral("vedo-rask-%1.csv").arg(date_text(app_.clock().today()));
-    const std::optional<QString> path = app_.prompter().save_file(
-        &app_, QStringLiteral("Uren exporteren"), proposed, QStringLiteral(".csv"),
-        {FileType{QStringLiteral("CSV-bestand"), QStringLiteral("*.csv")}});
+    const std::optional<QString> path =
+        app_.prompter().save_file(&app_, QStringLiteral("Uren exporteren"), proposed, QStringLiteral(".csv"),
+                                  {FileType{QStringLiteral("CSV-bestand"), QStringLiteral("*.csv")}});
     if (!path)
         return;
     if (const std::optional<QString> failure = write_csv(*path, app_.db().entries())) {

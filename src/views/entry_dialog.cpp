@@ -69,8 +69,8 @@ EntryDialog::EntryDialog(HoursApp& app, std::optional<EntryRow> entry)
     grid->setRowMinimumHeight(3, customer_->sizeHint().height() + 14);
     grid->setAlignment(customer_, Qt::AlignTop);
 
-    caption(this, grid, T(QStringLiteral("Opdracht / taak / uitgevoerd werk"), QStringLiteral("Job / task / work performed")),
-            4);
+    caption(this, grid,
+            T(QStringLiteral("Opdracht / taak / uitgevoerd werk"), QStringLiteral("Job / task / work performed")), 4);
     description_ = new QLineEdit(entry_ ? entry_->description : QString(), this);
     description_->setObjectName(QStringLiteral("description"));
     description_->setFont(ui_font(11));
@@ -131,7 +131,8 @@ EntryDialog::EntryDialog(HoursApp& app, std::optional<EntryRow> entry)
     buttons->setContentsMargins(0, 20, 0, 0);
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    QPushButton* cancel = button(this, T(QStringLiteral("Annuleren"), QStringLiteral("Cancel")), [this] { reject(); }, true);
+    QPushButton* cancel = button(
+        this, T(QStringLiteral("Annuleren"), QStringLiteral("Cancel")), [this] { reject(); }, true);
     cancel->setObjectName(QStringLiteral("cancel"));
     QPushButton* save_button = button(this, T(QStringLiteral("Opslaan"), QStringLiteral("Save")), [this] { save(); });
     save_button->setObjectName(QStringLiteral("save"));
@@ -163,9 +164,13 @@ QLineEdit* EntryDialog::small_field(QWidget* parent, QGridLayout* row, const QSt
     return field;
 }
 
-QString EntryDialog::error_text() const { return error_->text(); }
+QString EntryDialog::error_text() const {
+    return error_->text();
+}
 
-void EntryDialog::show_error(const QString& text) { error_->setText(text); }
+void EntryDialog::show_error(const QString& text) {
+    error_->setText(text);
+}
 
 bool EntryDialog::save() {
     const QString description = description_->text().trimmed();

@@ -44,7 +44,9 @@ int EntryTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(entries_->size());
 }
 
-int EntryTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int EntryTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QString EntryTableModel::cell_text(const EntryRow& entry, int column) {
     switch (column) {
@@ -61,7 +63,8 @@ QString EntryTableModel::cell_text(const EntryRow& entry, int column) {
     case Duration:
         return format_minutes(safe_minutes_between(entry.start_time, entry.end_time));
     case Billable:
-        return entry.billable != 0 ? T(QStringLiteral("Ja"), QStringLiteral("Yes")) : T(QStringLiteral("Nee"), QStringLiteral("No"));
+        return entry.billable != 0 ? T(QStringLiteral("Ja"), QStringLiteral("Yes"))
+                                   : T(QStringLiteral("Nee"), QStringLiteral("No"));
     case Billit:
         if (entry.billit_order_id.value_or(0) != 0)
             return QStringLiteral("Concept #%1").arg(*entry.billit_order_id);
@@ -109,7 +112,9 @@ void EntryTable::fill(std::vector<EntryRow> entries) {
     model_->set_entries(std::make_shared<const std::vector<EntryRow>>(std::move(entries)));
 }
 
-void EntryTable::fill(std::shared_ptr<const std::vector<EntryRow>> entries) { model_->set_entries(std::move(entries)); }
+void EntryTable::fill(std::shared_ptr<const std::vector<EntryRow>> entries) {
+    model_->set_entries(std::move(entries));
+}
 
 std::optional<qint64> EntryTable::selected_id() const {
     const QModelIndexList rows = selectionModel()->selectedRows();

@@ -100,23 +100,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sidebar");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QStringList>("colours"); // TEAL, TEAL_DARK, MINT, SIDEBAR
-        QTest::newRow("upper-case EN is not English")
-            << "EN" << QString() << QString() << "Goedemorgen"
-            << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
-        QTest::newRow("French falls back to Dutch")
-            << "fr" << QString() << QString() << "Goedemorgen"
-            << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
+        QTest::newRow("upper-case EN is not English") << "EN" << QString() << QString() << "Goedemorgen"
+                                                      << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
+        QTest::newRow("French falls back to Dutch") << "fr" << QString() << QString() << "Goedemorgen"
+                                                    << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
         QTest::newRow("English") << "en" << QString() << QString() << "Good morning"
                                  << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
         QTest::newRow("short primary passed over, sidebar used")
-            << "nl" << "#12345" << "#224466" << "Goedemorgen"
-            << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#224466"});
+            << "nl"
+            << "#12345"
+            << "#224466"
+            << "Goedemorgen" << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#224466"});
         QTest::newRow("named primary passed over")
-            << "nl" << "teal" << QString() << "Goedemorgen"
-            << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
+            << "nl"
+            << "teal" << QString() << "Goedemorgen" << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
         QTest::newRow("blue primary keeps its case")
-            << "nl" << "#2563EB" << QString() << "Goedemorgen"
-            << QStringList({"#2563EB", "#1d4db7", "#dce6fc", "#123d38"});
+            << "nl"
+            << "#2563EB" << QString() << "Goedemorgen" << QStringList({"#2563EB", "#1d4db7", "#dce6fc", "#123d38"});
     }
     void stored_language_and_colours() {
         QFETCH(QString, language);

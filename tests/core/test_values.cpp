@@ -20,20 +20,34 @@ private Q_SLOTS:
     void normalize_time_reads_typed_times_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("hour only") << "9" << "09:00";
-        QTest::newRow("u suffix") << "6u" << "06:00";
-        QTest::newRow("uur word") << "16 uur" << "16:00";
-        QTest::newRow("h suffix") << "16h" << "16:00";
-        QTest::newRow("H suffix") << "16H" << "16:00";
-        QTest::newRow("u word") << "16 u" << "16:00";
-        QTest::newRow("minutes and uur") << "16:30 uur" << "16:30";
-        QTest::newRow("one-digit minute") << "9:5" << "09:05";
-        QTest::newRow("blanks everywhere") << " 9 : 30 " << "09:30";
-        QTest::newRow("plus sign") << "+7" << "07:00";
-        QTest::newRow("minus zero") << "-0:00" << "00:00";
-        QTest::newRow("midnight") << "0" << "00:00";
-        QTest::newRow("last minute") << "23:59" << "23:59";
-        QTest::newRow("tab around") << "\t12:00\n" << "12:00";
+        QTest::newRow("hour only") << "9"
+                                   << "09:00";
+        QTest::newRow("u suffix") << "6u"
+                                  << "06:00";
+        QTest::newRow("uur word") << "16 uur"
+                                  << "16:00";
+        QTest::newRow("h suffix") << "16h"
+                                  << "16:00";
+        QTest::newRow("H suffix") << "16H"
+                                  << "16:00";
+        QTest::newRow("u word") << "16 u"
+                                << "16:00";
+        QTest::newRow("minutes and uur") << "16:30 uur"
+                                         << "16:30";
+        QTest::newRow("one-digit minute") << "9:5"
+                                          << "09:05";
+        QTest::newRow("blanks everywhere") << " 9 : 30 "
+                                           << "09:30";
+        QTest::newRow("plus sign") << "+7"
+                                   << "07:00";
+        QTest::newRow("minus zero") << "-0:00"
+                                    << "00:00";
+        QTest::newRow("midnight") << "0"
+                                  << "00:00";
+        QTest::newRow("last minute") << "23:59"
+                                     << "23:59";
+        QTest::newRow("tab around") << "\t12:00\n"
+                                    << "12:00";
     }
     void normalize_time_reads_typed_times() {
         QFETCH(QString, typed);
@@ -68,12 +82,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<int>("minutes");
-        QTest::newRow("working day") << "09:00" << "17:30" << 510;
-        QTest::newRow("end before start") << "17:00" << "09:00" << 0;
-        QTest::newRow("past midnight") << "23:30" << "00:15" << 0;
-        QTest::newRow("same time") << "09:00" << "09:00" << 0;
-        QTest::newRow("no range check") << "9:70" << "11:00" << 50;
-        QTest::newRow("blanks and sign") << " 8 :+0" << "8:15" << 15;
+        QTest::newRow("working day") << "09:00"
+                                     << "17:30" << 510;
+        QTest::newRow("end before start") << "17:00"
+                                          << "09:00" << 0;
+        QTest::newRow("past midnight") << "23:30"
+                                       << "00:15" << 0;
+        QTest::newRow("same time") << "09:00"
+                                   << "09:00" << 0;
+        QTest::newRow("no range check") << "9:70"
+                                        << "11:00" << 50;
+        QTest::newRow("blanks and sign") << " 8 :+0"
+                                         << "8:15" << 15;
     }
     void minutes_between_counts_whole_minutes() {
         QFETCH(QString, start);
@@ -94,17 +114,28 @@ private Q_SLOTS:
     void read_clock_time_takes_the_sent_forms_data() {
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("stored"); // empty: refused
-        QTest::newRow("HH:MM") << "09:05" << "09:05";
-        QTest::newRow("H:MM") << "9:05" << "09:05";
-        QTest::newRow("with seconds") << "17:30:59" << "17:30";
-        QTest::newRow("one-digit minute") << "9:5" << "";
-        QTest::newRow("dot") << "9.30" << "";
-        QTest::newRow("bare number") << "930" << "";
-        QTest::newRow("hour 24") << "24:00" << "";
-        QTest::newRow("second 60") << "10:00:60" << "";
-        QTest::newRow("trailing newline") << "10:00\n" << "";
-        QTest::newRow("blank around") << " 10:00" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("HH:MM") << "09:05"
+                               << "09:05";
+        QTest::newRow("H:MM") << "9:05"
+                              << "09:05";
+        QTest::newRow("with seconds") << "17:30:59"
+                                      << "17:30";
+        QTest::newRow("one-digit minute") << "9:5"
+                                          << "";
+        QTest::newRow("dot") << "9.30"
+                             << "";
+        QTest::newRow("bare number") << "930"
+                                     << "";
+        QTest::newRow("hour 24") << "24:00"
+                                 << "";
+        QTest::newRow("second 60") << "10:00:60"
+                                   << "";
+        QTest::newRow("trailing newline") << "10:00\n"
+                                          << "";
+        QTest::newRow("blank around") << " 10:00"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void read_clock_time_takes_the_sent_forms() {
         QFETCH(QString, sent);
@@ -173,12 +204,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("second");
         QTest::addColumn<double>("share");
         QTest::addColumn<QString>("mixed");
-        QTest::newRow("pressed teal") << "#0f766e" << "#000000" << 0.22 << "#0c5c56";
-        QTest::newRow("mint") << "#0f766e" << "#ffffff" << 0.84 << "#d9e9e8";
-        QTest::newRow("19.5 up") << "#191919" << "#000000" << 0.22 << "#141414";
-        QTest::newRow("58.5 down") << "#4b4b4b" << "#000000" << 0.22 << "#3a3a3a";
-        QTest::newRow("upper case in") << "#2563EB" << "#000000" << 0.22 << "#1d4db7";
-        QTest::newRow("blue tint") << "#2563EB" << "#ffffff" << 0.84 << "#dce6fc";
+        QTest::newRow("pressed teal") << "#0f766e"
+                                      << "#000000" << 0.22 << "#0c5c56";
+        QTest::newRow("mint") << "#0f766e"
+                              << "#ffffff" << 0.84 << "#d9e9e8";
+        QTest::newRow("19.5 up") << "#191919"
+                                 << "#000000" << 0.22 << "#141414";
+        QTest::newRow("58.5 down") << "#4b4b4b"
+                                   << "#000000" << 0.22 << "#3a3a3a";
+        QTest::newRow("upper case in") << "#2563EB"
+                                       << "#000000" << 0.22 << "#1d4db7";
+        QTest::newRow("blue tint") << "#2563EB"
+                                   << "#ffffff" << 0.84 << "#dce6fc";
     }
     void mix_color_rounds_half_to_even() {
         QFETCH(QString, first);
@@ -223,12 +260,17 @@ private Q_SLOTS:
     void normalize_vat_data() {
         QTest::addColumn<QString>("vat");
         QTest::addColumn<QString>("key");
-        QTest::newRow("belgian") << "be 0123.456.789" << "BE0123456789";
-        QTest::newRow("dutch") << "NL-853 B01" << "NL853B01";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("belgian") << "be 0123.456.789"
+                                 << "BE0123456789";
+        QTest::newRow("dutch") << "NL-853 B01"
+                               << "NL853B01";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("absent") << QString() << "";
-        QTest::newRow("other scripts kept") << "ß-é/٣" << "SSÉ٣";
-        QTest::newRow("only punctuation") << " .-/ " << "";
+        QTest::newRow("other scripts kept") << "ß-é/٣"
+                                            << "SSÉ٣";
+        QTest::newRow("only punctuation") << " .-/ "
+                                          << "";
     }
     void normalize_vat() {
         QFETCH(QString, vat);

@@ -14,10 +14,21 @@ QStringList columns_of(sql::Connection& connection, const char* table) {
     return names;
 }
 
-const QStringList ENTRY_COLUMNS = {"id",          "project_id",      "work_date",       "start_time",
-                                   "end_time",    "description",     "billable",        "created_at",
-                                   "customer_id", "billit_order_id", "billed_at",       "mobile_source_id",
-                                   "mobile_employee", "mobile_company", "mobile_employee_role",
+const QStringList ENTRY_COLUMNS = {"id",
+                                   "project_id",
+                                   "work_date",
+                                   "start_time",
+                                   "end_time",
+                                   "description",
+                                   "billable",
+                                   "created_at",
+                                   "customer_id",
+                                   "billit_order_id",
+                                   "billed_at",
+                                   "mobile_source_id",
+                                   "mobile_employee",
+                                   "mobile_company",
+                                   "mobile_employee_role",
                                    "mobile_employee_number"};
 const QStringList CUSTOMER_COLUMNS = {"id", "name", "active", "vat_number", "email", "hourly_rate_cents"};
 } // namespace

@@ -7,11 +7,13 @@
 #include <thread>
 
 namespace {
-QJsonObject record(const char* json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject record(const char* json) {
+    return QJsonDocument::fromJson(json).object();
+}
 
 QJsonObject sent(const QString& id) {
-    return QJsonObject{{"deviceEntryId", id},     {"workDate", "2024-06-03"}, {"startTime", "09:00"},
-                       {"endTime", "11:30"},      {"taskDescription", "Montage"}, {"customerName", "Acme"},
+    return QJsonObject{{"deviceEntryId", id},   {"workDate", "2024-06-03"},     {"startTime", "09:00"},
+                       {"endTime", "11:30"},    {"taskDescription", "Montage"}, {"customerName", "Acme"},
                        {"employeeName", "Piet"}};
 }
 
@@ -57,10 +59,12 @@ private Q_SLOTS:
         QTest::newRow("ascii case folded") << "acme" << QStringList({"for Acme BV", "ACME meeting", "Acme call"});
         QTest::newRow("accent matches only lower case") << "é" << QStringList({"café"});
         QTest::newRow("upper accent lower-cased first") << "É" << QStringList({"café"});
-        QTest::newRow("percent matches all") << "%" << QStringList({"for Acme BV", "ACME meeting", "Acme call", "CAFÉ", "café", "x"});
+        QTest::newRow("percent matches all")
+            << "%" << QStringList({"for Acme BV", "ACME meeting", "Acme call", "CAFÉ", "café", "x"});
         QTest::newRow("underscore needs a character")
             << "_" << QStringList({"for Acme BV", "ACME meeting", "Acme call", "CAFÉ", "café", "x"});
-        QTest::newRow("two underscores") << "__" << QStringList({"for Acme BV", "ACME meeting", "Acme call", "CAFÉ", "café"});
+        QTest::newRow("two underscores") << "__"
+                                         << QStringList({"for Acme BV", "ACME meeting", "Acme call", "CAFÉ", "café"});
         QTest::newRow("blank") << " " << QStringList({"for Acme BV", "ACME meeting", "Acme call"});
         QTest::newRow("client name only") << "bv" << QStringList({"for Acme BV"});
         QTest::newRow("nothing") << "zzz" << QStringList();
@@ -76,8 +80,7 @@ private Q_SLOTS:
         for (int i = 0; i < texts.size(); ++i) {
             const QString date = QDate(2024, 6, 1).addDays(i).toString("yyyy-MM-dd");
             const bool with_client = texts[i] == "for Acme BV";
-            db.add_entry(store.entry(date, "09:00", "10:00",
-                                     with_client ? QStringLiteral("for") : texts[i], 1,
+            db.add_entry(store.entry(date, "09:00", "10:00", with_client ? QStringLiteral("for") : texts[i], 1,
                                      with_client ? std::optional<qint64>(acme) : std::nullopt));
         }
         QStringList result;
@@ -237,11 +240,16 @@ private Q_SLOTS:
     void import_employee_fallbacks_data() {
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("employee");
-        QTest::newRow("name") << R"("employeeName": "Piet", "employeeEmail": "p@x.test")" << "Piet";
-        QTest::newRow("e-mail when no name") << R"("employeeEmail": "p@x.test")" << "p@x.test";
-        QTest::newRow("neither") << "" << "Personeel";
-        QTest::newRow("empty name stays empty") << R"("employeeName": "", "employeeEmail": "p@x.test")" << "";
-        QTest::newRow("null name counts as missing") << R"("employeeName": null)" << "Personeel";
+        QTest::newRow("name") << R"("employeeName": "Piet", "employeeEmail": "p@x.test")"
+                              << "Piet";
+        QTest::newRow("e-mail when no name") << R"("employeeEmail": "p@x.test")"
+                                             << "p@x.test";
+        QTest::newRow("neither") << ""
+                                 << "Personeel";
+        QTest::newRow("empty name stays empty") << R"("employeeName": "", "employeeEmail": "p@x.test")"
+                                                << "";
+        QTest::newRow("null name counts as missing") << R"("employeeName": null)"
+                                                     << "Personeel";
     }
     void import_employee_fallbacks() {
         QFETCH(QString, fields);
@@ -258,15 +266,24 @@ private Q_SLOTS:
     void import_refuses_other_date_and_time_forms_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
-        QTest::newRow("date with slashes") << "workDate" << "03/06/2024";
-        QTest::newRow("no such day") << "workDate" << "2024-02-30";
-        QTest::newRow("date with time") << "workDate" << "2024-06-03T09:00";
-        QTest::newRow("empty date") << "workDate" << "";
-        QTest::newRow("time with dot") << "startTime" << "9.30";
-        QTest::newRow("bare number") << "endTime" << "17";
-        QTest::newRow("hour 24") << "endTime" << "24:00";
-        QTest::newRow("minute 75") << "startTime" << "09:75";
-        QTest::newRow("empty time") << "startTime" << "";
+        QTest::newRow("date with slashes") << "workDate"
+                                           << "03/06/2024";
+        QTest::newRow("no such day") << "workDate"
+                                     << "2024-02-30";
+        QTest::newRow("date with time") << "workDate"
+                                        << "2024-06-03T09:00";
+        QTest::newRow("empty date") << "workDate"
+                                    << "";
+        QTest::newRow("time with dot") << "startTime"
+                                       << "9.30";
+        QTest::newRow("bare number") << "endTime"
+                                     << "17";
+        QTest::newRow("hour 24") << "endTime"
+                                 << "24:00";
+        QTest::newRow("minute 75") << "startTime"
+                                   << "09:75";
+        QTest::newRow("empty time") << "startTime"
+                                    << "";
     }
     void import_refuses_other_date_and_time_forms() {
         QFETCH(QString, field);

@@ -25,9 +25,9 @@ ClientRow client(Database&, qint64 id) {
     auto query = connection.prepare("SELECT * FROM customers WHERE id = " + std::to_string(id));
     if (!query->step())
         return ClientRow{0, QString(), -1, QString(), QString(), 0};
-    return ClientRow{query->integer(query->column("id")),        query->text(query->column("name")),
+    return ClientRow{query->integer(query->column("id")),          query->text(query->column("name")),
                      int(query->integer(query->column("active"))), query->text(query->column("vat_number")),
-                     query->text(query->column("email")),        query->integer(query->column("hourly_rate_cents"))};
+                     query->text(query->column("email")),          query->integer(query->column("hourly_rate_cents"))};
 }
 
 void expect_unique_violation(const std::function<void()>& action) {
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(db.delete_customer(busy), 3);
         QCOMPARE(client(db, busy).active, 0);
         QCOMPARE(db.delete_customer(idle), 0);
-        QCOMPARE(client(db, idle).active, -1); // the row is gone
+        QCOMPARE(client(db, idle).active, -1);   // the row is gone
         QVERIFY(db.add_customer("Idle") > idle); // the name is free again, the id is never reused
         QCOMPARE(db.entries().front().customer_name, QStringLiteral("Busy"));
     }
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(db.ensure_project("   "), other);
         QCOMPARE(db.ensure_project("andere"), other);
         QCOMPARE(db.ensure_project("ADMINISTRATIE"), 3);
-        db.add_project("klantwerk", "#123456"); // byte-for-byte unique: allowed
+        db.add_project("klantwerk", "#123456");      // byte-for-byte unique: allowed
         QCOMPARE(db.ensure_project("KLANTWERK"), 1); // the lowest id of the matches
         expect_unique_violation([&] { db.add_project("Klantwerk", "#000000"); });
 

@@ -20,13 +20,13 @@ public:
     };
 
     std::vector<Shown> shown;
-    std::deque<bool> answers;                         // questions; yes when empty
-    std::deque<QString> files;  // open and save dialogs; a null text or an empty queue cancels
-    std::deque<QString> colors; // colour chooser; a null text or an empty queue cancels
-    QStringList dialog_titles;                        // titles of the file and colour dialogs, in order
-    QList<QList<FileType>> dialog_types;              // file types of the file dialogs
-    QStringList proposed_names;                       // proposed names of the save dialogs
-    std::function<void(const Shown&)> on_message;     // runs while a box is "open"
+    std::deque<bool> answers;                     // questions; yes when empty
+    std::deque<QString> files;                    // open and save dialogs; a null text or an empty queue cancels
+    std::deque<QString> colors;                   // colour chooser; a null text or an empty queue cancels
+    QStringList dialog_titles;                    // titles of the file and colour dialogs, in order
+    QList<QList<FileType>> dialog_types;          // file types of the file dialogs
+    QStringList proposed_names;                   // proposed names of the save dialogs
+    std::function<void(const Shown&)> on_message; // runs while a box is "open"
 
     bool message(Box kind, QWidget* parent, const QString& title, const QString& text) override {
         shown.push_back({kind, parent, title, text});

@@ -16,8 +16,8 @@ QDateTime at(int day, int hour, int minute, int second = 0) {
     return QDateTime(QDate(2024, 6, day), QTime(hour, minute, second));
 }
 
-EntryValues values(const QString& date, const QString& start, const QString& end, qint64 project = 1,
-                   int billable = 1, const QString& description = QStringLiteral("werk")) {
+EntryValues values(const QString& date, const QString& start, const QString& end, qint64 project = 1, int billable = 1,
+                   const QString& description = QStringLiteral("werk")) {
     return EntryValues{std::nullopt, project, date, start, end, description, billable};
 }
 
@@ -48,11 +48,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("duration");
-        QTest::newRow("47 minutes") << at(5, 10, 15, 42) << at(5, 11, 2, 10) << "2024-06-05" << "10:15" << "11:02" << "0u 47m";
-        QTest::newRow("within the start's minute") << at(5, 10, 15, 42) << at(5, 10, 15, 50) << "2024-06-05" << "10:15" << "10:16" << "0u 01m";
-        QTest::newRow("clock set back") << at(5, 10, 15, 42) << at(5, 9, 0, 0) << "2024-06-05" << "10:15" << "10:16" << "0u 01m";
-        QTest::newRow("across midnight") << at(5, 23, 50, 0) << at(6, 0, 20, 0) << "2024-06-05" << "23:50" << "00:20" << "0u 00m";
-        QTest::newRow("past a day") << at(5, 10, 0, 0) << at(6, 12, 0, 30) << "2024-06-05" << "10:00" << "12:00" << "2u 00m";
+        QTest::newRow("47 minutes") << at(5, 10, 15, 42) << at(5, 11, 2, 10) << "2024-06-05"
+                                    << "10:15"
+                                    << "11:02"
+                                    << "0u 47m";
+        QTest::newRow("within the start's minute") << at(5, 10, 15, 42) << at(5, 10, 15, 50) << "2024-06-05"
+                                                   << "10:15"
+                                                   << "10:16"
+                                                   << "0u 01m";
+        QTest::newRow("clock set back") << at(5, 10, 15, 42) << at(5, 9, 0, 0) << "2024-06-05"
+                                        << "10:15"
+                                        << "10:16"
+                                        << "0u 01m";
+        QTest::newRow("across midnight") << at(5, 23, 50, 0) << at(6, 0, 20, 0) << "2024-06-05"
+                                         << "23:50"
+                                         << "00:20"
+                                         << "0u 00m";
+        QTest::newRow("past a day") << at(5, 10, 0, 0) << at(6, 12, 0, 30) << "2024-06-05"
+                                    << "10:00"
+                                    << "12:00"
+                                    << "2u 00m";
     }
     void timer_runs_from_clock_minute_to_clock_minute() {
         QFETCH(QDateTime, start);
@@ -172,13 +187,13 @@ private Q_SLOTS:
         // Wednesday 1 January 2025: the week runs from Monday 30 December 2024.
         AppFixture fixture(
             [](Database& db) {
-                db.add_entry(values("2024-12-29", "09:00", "17:00"));         // Sunday before: outside
-                db.add_entry(values("2024-12-30", "09:00", "10:00", 1, 1));   // Monday: 60, billable
-                db.add_entry(values("2025-01-01", "09:00", "09:30", 2, 0));   // today: 30, not billable
-                db.add_entry(values("2025-01-01", "13:00", "12:00", 2, 1));   // today, end before start: 0
-                db.add_entry(values("2025-01-05", "10:00", "10:45", 3, 1));   // Sunday: 45
-                db.add_entry(values("2025-01-06", "10:00", "18:00", 3, 1));   // next Monday: outside
-                db.add_entry(values("2025-01-01", "9.00", "10:00", 1, 1));    // an unreadable time counts 0
+                db.add_entry(values("2024-12-29", "09:00", "17:00"));       // Sunday before: outside
+                db.add_entry(values("2024-12-30", "09:00", "10:00", 1, 1)); // Monday: 60, billable
+                db.add_entry(values("2025-01-01", "09:00", "09:30", 2, 0)); // today: 30, not billable
+                db.add_entry(values("2025-01-01", "13:00", "12:00", 2, 1)); // today, end before start: 0
+                db.add_entry(values("2025-01-05", "10:00", "10:45", 3, 1)); // Sunday: 45
+                db.add_entry(values("2025-01-06", "10:00", "18:00", 3, 1)); // next Monday: outside
+                db.add_entry(values("2025-01-01", "9.00", "10:00", 1, 1));  // an unreadable time counts 0
             },
             QDateTime(QDate(2025, 1, 1), QTime(12, 0)));
         DashboardView* view = fixture.app->dashboard_view();
@@ -194,7 +209,8 @@ private Q_SLOTS:
     void recent_list_is_the_seven_newest_by_date_and_start() {
         AppFixture fixture([](Database& db) {
             for (int day = 10; day < 18; ++day)
-                db.add_entry(values(QStringLiteral("2024-06-%1").arg(day), "09:00", "10:00", 1, 1, QString::number(day)));
+                db.add_entry(
+                    values(QStringLiteral("2024-06-%1").arg(day), "09:00", "10:00", 1, 1, QString::number(day)));
             db.add_entry(values("2024-05-01", "09:00", "10:00", 1, 1, "typed late, dated early"));
             db.add_entry(values("2024-06-17", "08:00", "09:00", 1, 1, "17 early"));
         });

@@ -74,15 +74,51 @@ private Q_SLOTS:
         const QString date_message = "Controleer datum en tijd (bijv. 6u, 16u of 09:30).";
         const QString empty_message = "Vul klant, uitgevoerd werk en categorie in.";
         const QString end_message = "De eindtijd moet na de starttijd liggen.";
-        QTest::newRow("wrong date before empty client") << "" << "" << "2025-02-29" << "09:00" << "10:00" << date_message;
-        QTest::newRow("blank around the date") << "Acme" << "Werk" << " 2025-03-07" << "09:00" << "10:00" << date_message;
-        QTest::newRow("bad start") << "Acme" << "Werk" << "2025-03-07" << "9.30" << "10:00" << date_message;
-        QTest::newRow("bad end") << "Acme" << "Werk" << "2025-03-07" << "09:00" << "24" << date_message;
-        QTest::newRow("blank description") << "Acme" << "   " << "2025-03-07" << "09:00" << "10:00" << empty_message;
-        QTest::newRow("blank client") << "  " << "Werk" << "2025-03-07" << "09:00" << "10:00" << empty_message;
-        QTest::newRow("empty client before equal times") << "" << "Werk" << "2025-03-07" << "09:00" << "09:00" << empty_message;
-        QTest::newRow("equal times") << "Acme" << "Werk" << "2025-03-07" << "09:00" << "09:00" << end_message;
-        QTest::newRow("end before start") << "Acme" << "Werk" << "2025-03-07" << "17:00" << "09:00" << end_message;
+        QTest::newRow("wrong date before empty client") << ""
+                                                        << ""
+                                                        << "2025-02-29"
+                                                        << "09:00"
+                                                        << "10:00" << date_message;
+        QTest::newRow("blank around the date") << "Acme"
+                                               << "Werk"
+                                               << " 2025-03-07"
+                                               << "09:00"
+                                               << "10:00" << date_message;
+        QTest::newRow("bad start") << "Acme"
+                                   << "Werk"
+                                   << "2025-03-07"
+                                   << "9.30"
+                                   << "10:00" << date_message;
+        QTest::newRow("bad end") << "Acme"
+                                 << "Werk"
+                                 << "2025-03-07"
+                                 << "09:00"
+                                 << "24" << date_message;
+        QTest::newRow("blank description") << "Acme"
+                                           << "   "
+                                           << "2025-03-07"
+                                           << "09:00"
+                                           << "10:00" << empty_message;
+        QTest::newRow("blank client") << "  "
+                                      << "Werk"
+                                      << "2025-03-07"
+                                      << "09:00"
+                                      << "10:00" << empty_message;
+        QTest::newRow("empty client before equal times") << ""
+                                                         << "Werk"
+                                                         << "2025-03-07"
+                                                         << "09:00"
+                                                         << "09:00" << empty_message;
+        QTest::newRow("equal times") << "Acme"
+                                     << "Werk"
+                                     << "2025-03-07"
+                                     << "09:00"
+                                     << "09:00" << end_message;
+        QTest::newRow("end before start") << "Acme"
+                                          << "Werk"
+                                          << "2025-03-07"
+                                          << "17:00"
+                                          << "09:00" << end_message;
     }
     void save_checks_in_order() {
         QFETCH(QString, client);
@@ -206,7 +242,8 @@ private Q_SLOTS:
     void model_passes_the_model_tester() {
         AppFixture fixture([](Database& db) {
             for (int i = 0; i < 20; ++i)
-                db.add_entry(values(QStringLiteral("2024-06-%1").arg(i + 1, 2, 10, QLatin1Char('0')), "09:00", "10:00", "x"));
+                db.add_entry(
+                    values(QStringLiteral("2024-06-%1").arg(i + 1, 2, 10, QLatin1Char('0')), "09:00", "10:00", "x"));
         });
         EntryTable* table = fixture.app->entries_view()->table();
         QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -287,9 +324,10 @@ private Q_SLOTS:
     }
 
     void csv_bytes_exactly() {
-        QCOMPARE(csv_bytes({}), QByteArray("\xEF\xBB\xBF"
-                                           "Datum;Start;Einde;Duur (min);Klant;Btw-nummer;Categorie;"
-                                           "Opdracht / taak / uitgevoerd werk;Factureerbaar;Uurtarief excl. btw (cent)\r\n"));
+        QCOMPARE(csv_bytes({}),
+                 QByteArray("\xEF\xBB\xBF"
+                            "Datum;Start;Einde;Duur (min);Klant;Btw-nummer;Categorie;"
+                            "Opdracht / taak / uitgevoerd werk;Factureerbaar;Uurtarief excl. btw (cent)\r\n"));
         auto row = [](const QString& description, const QString& client, const QString& start, const QString& end) {
             EntryRow entry;
             entry.work_date = "2024-06-03";
@@ -304,16 +342,16 @@ private Q_SLOTS:
             }
             return entry;
         };
-        std::vector<EntryRow> entries = {row("a;b", "Acme", "09:00", "17:30"),
-                                         row("say \"hi\"", "Acme", "09:00", "10:00"),
-                                         row("two\nlines", "", "10:00", "09:00"),
-                                         row(" comma, blanks ", "", "09:00", "09:45")};
+        std::vector<EntryRow> entries = {
+            row("a;b", "Acme", "09:00", "17:30"), row("say \"hi\"", "Acme", "09:00", "10:00"),
+            row("two\nlines", "", "10:00", "09:00"), row(" comma, blanks ", "", "09:00", "09:45")};
         entries[3].billable = 0;
         const QByteArray body = csv_bytes(entries).mid(3).split('\n').mid(1).join('\n');
-        QCOMPARE(body, QByteArray("2024-06-03;09:00;17:30;510;Acme;BE 0123.456.789;Klantwerk;\"a;b\";Ja;6550\r\n"
-                                  "2024-06-03;09:00;10:00;60;Acme;BE 0123.456.789;Klantwerk;\"say \"\"hi\"\"\";Ja;6550\r\n"
-                                  "2024-06-03;10:00;09:00;0;;;Klantwerk;\"two\nlines\";Ja;0\r\n"
-                                  "2024-06-03;09:00;09:45;45;;;Klantwerk; comma, blanks ;Nee;0\r\n"));
+        QCOMPARE(body,
+                 QByteArray("2024-06-03;09:00;17:30;510;Acme;BE 0123.456.789;Klantwerk;\"a;b\";Ja;6550\r\n"
+                            "2024-06-03;09:00;10:00;60;Acme;BE 0123.456.789;Klantwerk;\"say \"\"hi\"\"\";Ja;6550\r\n"
+                            "2024-06-03;10:00;09:00;0;;;Klantwerk;\"two\nlines\";Ja;0\r\n"
+                            "2024-06-03;09:00;09:45;45;;;Klantwerk; comma, blanks ;Nee;0\r\n"));
     }
 
     void export_writes_all_entries_in_store_order() {
