@@ -7,5 +7,9 @@ source scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 configure_and_build
 ctest --test-dir build --output-on-failure -j2
+# The core tests again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+TAVIMOSTO_JOBS=2 scripts/sanitizer_tests.sh
+# A short run of every fuzz target (libFuzzer, clang).
+TAVIMOSTO_JOBS=2 scripts/fuzz_tests.sh
 # The Windows-only sources, cross-compiled and run under Wine.
 scripts/windows_tests.sh

@@ -19,7 +19,7 @@ ensure_packages() {
 # What building the program needs.
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libsodium-dev fonts-liberation2)
 # What the tests need besides: the end-to-end test runs the real window under a virtual X server.
-TEST_PACKAGES=(xvfb xauth xdotool sqlite3)
+TEST_PACKAGES=(xvfb xauth xdotool sqlite3 xclip clang libclang-rt-14-dev)
 
 configure_and_build() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIMOSTO_WERROR=ON >/dev/null

@@ -7,6 +7,7 @@
 #include "invoicing/billit_order_reply.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>

@@ -50,8 +50,8 @@ std::optional<QDate> week_date(int year, int week, int day) {
 
 // An independent reading of the forms that must be accepted, compared with what the parser gave.
 void check_against_reference(const QString& text, const std::optional<QString>& result) {
-    static const QRegularExpression calendar(
-        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4})-([0-9]{2})-([0-9]{2})|([0-9]{4})([0-9]{2})([0-9]{2})")));
+    static const QRegularExpression calendar(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{4})-([0-9]{2})-([0-9]{2})|([0-9]{4})([0-9]{2})([0-9]{2})")));
     static const QRegularExpression week(QRegularExpression::anchoredPattern(
         QStringLiteral("([0-9]{4})-W([0-9]{2})(?:-([0-9]))?|([0-9]{4})W([0-9]{2})([0-9])?")));
 

@@ -93,7 +93,8 @@ Reference reference_rate(const QString& typed) {
 // The cents written back as the user could type them: euros, a comma and two digits.
 QString typed_form(qint64 cents) {
     const bool negative = cents < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
     return QStringLiteral("%1€ %2,%3")
         .arg(negative ? QStringLiteral("-") : QString())
         .arg(magnitude / 100)

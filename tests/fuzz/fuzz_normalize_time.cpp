@@ -24,10 +24,12 @@ std::optional<QString> read_time(const QString& text) {
 }
 
 void check_time(const QString& time) {
-    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("([01][0-9]|2[0-3]):[0-5][0-9]")));
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("([01][0-9]|2[0-3]):[0-5][0-9]")));
     expect(form.match(time).hasMatch(), "a read time is HH:MM within the day");
     expect(read_time(time) == time, "a read time reads back as itself");
-    expect(read_time(QStringLiteral(" ") + time + QStringLiteral(" uur")) == time, "\" uur\" and blanks change nothing");
+    expect(read_time(QStringLiteral(" ") + time + QStringLiteral(" uur")) == time,
+           "\" uur\" and blanks change nothing");
 }
 
 int minutes_of_day(const QString& time) {
@@ -41,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* nul = static_cast<const char*>(std::memchr(bytes, 0, size));
     const std::size_t split = nul != nullptr ? static_cast<std::size_t>(nul - bytes) : size;
     const QString start = QString::fromUtf8(bytes, static_cast<qsizetype>(split));
-    const QString end = nul != nullptr ? QString::fromUtf8(nul + 1, static_cast<qsizetype>(size - split - 1)) : QString();
+    const QString end =
+        nul != nullptr ? QString::fromUtf8(nul + 1, static_cast<qsizetype>(size - split - 1)) : QString();
 
     const std::optional<QString> start_time = read_time(start);
     const std::optional<QString> end_time = read_time(end);

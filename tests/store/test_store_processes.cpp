@@ -199,6 +199,7 @@ class TestStoreProcesses : public QObject {
         const QString journal = db_path() + QStringLiteral("-journal");
         sql::Connection watcher(db_path());
         child->write("go\n");
+        child->waitForBytesWritten(10000);
         qint64 count = 0;
         while (child->state() != QProcess::NotRunning) {
             if (count < kill_at) {

@@ -1,0 +1,78 @@
+// A second instance of the program's store, for the tests that need another process on the same file. It
+// opens the store in the data folder that LOCALAPPDATA names, prints "ready", waits for a line on its
+// standard input, and then does one of:
+//
+//   store_process_child import <document>...   imports each hours document in turn, as the program does with
+//                                              a document it is given, and prints "stored <count>" for each
+//   store_process_child hold <milliseconds>    takes the store's write lock (BEGIN IMMEDIATE), prints
+//                                              "holding", keeps the lock that long and then commits
+//
+// It ends with status 0 when all went well, 2 on a database error (printed as "store error <code>") and 3
+// on any other failure.
+#include "core/clock.h"
+#include "incoming/hours_reader.h"
+#include "store/database.h"
+#include "store/paths.h"
+#include "store/sqlite.h"
+#include "store/store_error.h"
+
+#include <QString>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+int import_documents(int count, char** paths) {
+    Database db(db_path(), system_clock());
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    for (int i = 0; i < count; ++i) {
+        const HoursDocument document = read_hours_document(QString::fromLocal8Bit(paths[i]));
+        if (document.failure) {
+            std::cerr << "document " << paths[i] << " could not be read" << std::endl;
+            return 3;
+        }
+        const HoursImport result = import_hours_message(db, document.message);
+        if (result.failure) {
+            std::cerr << "document " << paths[i] << " failed after " << result.stored.size() << " entries" << std::endl;
+            return 3;
+        }
+        std::cout << "stored " << result.stored.size() << std::endl;
+    }
+    return 0;
+}
+
+int hold_lock(int milliseconds) {
+    sql::Connection connection(db_path());
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    connection.exec("BEGIN IMMEDIATE");
+    std::cout << "holding" << std::endl;
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    connection.exec("COMMIT");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    try {
+        if (mode == "import" && argc > 2)
+            return import_documents(argc - 2, argv + 2);
+        if (mode == "hold" && argc == 3)
+            return hold_lock(std::stoi(argv[2]));
+    } catch (const StoreError& error) {
+        std::cerr << "store error " << error.extended_code() << ": " << error.what() << std::endl;
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "failure: " << error.what() << std::endl;
+        return 3;
+    }
+    std::cerr << "usage: store_process_child import <document>... | hold <milliseconds>" << std::endl;
+    return 3;
+}
