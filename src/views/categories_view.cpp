@@ -43,6 +43,24 @@ CategoriesView::CategoriesView(HoursApp& app, QWidget* parent) : QFrame(parent),
 }
 
 void CategoriesView::refresh_projects(const std::vector<EntryRow>& entries) {
+    const std::vector<CategoryRow> categories = app_.db().projects();
+    const WeekBounds week = current_week(app_.clock());
+    const std::unordered_map<qint64, qint64> minutes = week_minutes_by_category(entries, week);
+    auto week_total = [&minutes](qint64 id) {
+        const auto found = minutes.find(id);
+        return format_minutes(found == minutes.end() ? 0 : found->second);
+    };
+    const auto same = [](const CategoryRow& a, const CategoryRow& b) {
+        return a.id == b.id && a.name == b.name && a.color == b.color;
+    };
+    if (grid_ && std::equal(categories.begin(), categories.end(), shown_.begin(), shown_.end(), same)) {
+        for (std::size_t i = 0; i < categories.size(); ++i)
+            totals_[i]->setText(week_total(categories[i].id));
+        return;
+    }
+    shown_ = categories;
+    totals_.clear();
+
     // The grid is made anew, so that no row or column keeps a stretch from an earlier set of cards.
     const QList<QWidget*> old_cells = cards_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* cell : old_cells)
@@ -52,15 +70,12 @@ void CategoriesView::refresh_projects(const std::vector<EntryRow>& entries) {
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(0);
 
-    const std::vector<CategoryRow> categories = app_.db().projects();
-    const WeekBounds week = current_week(app_.clock());
-    const std::unordered_map<qint64, qint64> minutes = week_minutes_by_category(entries, week);
-
     int index = 0;
     for (const CategoryRow& category : categories) {
         const GridCell cell = card_cell(index++);
         const auto found = minutes.find(category.id);
         QWidget* card = build_card(category, found == minutes.end() ? 0 : found->second);
+        totals_.push_back(card->findChild<QLabel*>(QStringLiteral("project_total")));
         // Outer space: none left of the first column, 6 left of the others, 6 right, 12 below.
         auto* holder = new QWidget(cards_);
         holder->setObjectName(QStringLiteral("project_cell"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 class HoursApp;
+class QLabel;
 class QGridLayout;
 
 // The categories view: one card per active category with its colour badge, its name and the hours booked
@@ -34,5 +35,9 @@ private:
     HoursApp& app_;
     QWidget* cards_ = nullptr;
     QGridLayout* grid_ = nullptr;
+    // The categories the cards show and each card's week total, so that a refresh with the same categories
+    // only renews the totals instead of building every card anew.
+    std::vector<CategoryRow> shown_;
+    std::vector<QLabel*> totals_;
     QPointer<CategoryDialog> dialog_;
 };
