@@ -1,23 +1,15 @@
 #include "invoicing/invoice_amounts.h"
 
+#include "core/money.h"
 #include "core/times.h"
 #include "invoicing/decimal.h"
 
 namespace {
 
-// "12.34" for 1234 hundredths, "-0.05" for -5.
-QString hundredths_text(qint64 hundredths) {
-    const quint64 magnitude = hundredths < 0 ? 0 - static_cast<quint64>(hundredths) : static_cast<quint64>(hundredths);
-    return QStringLiteral("%1%2.%3")
-        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
-
 // The double nearest to hundredths ÷ 100. Read from the decimal text: that is rounded once, where
 // converting a large count to double first and then dividing could round twice.
 double hundredths_value(qint64 hundredths) {
-    return hundredths_text(hundredths).toDouble();
+    return hundredths_text(hundredths, QLatin1Char('.')).toDouble();
 }
 
 } // namespace
@@ -58,7 +50,7 @@ double line_quantity(int minutes) {
 }
 
 QString hours_text(int minutes) {
-    return hundredths_text(hours_hundredths(minutes));
+    return hundredths_text(hours_hundredths(minutes), QLatin1Char('.'));
 }
 
 double unit_price_excl(qint64 hourly_rate_cents) {
