@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,7 +33,10 @@ namespace {
 
 constexpr int RUNS = 5;
 
+// One run first, not counted: it fills SQLite's page cache and lets the allocator settle, as the program's
+// own earlier refreshes would have.
 double median_ms(const std::function<void()>& work, int runs = RUNS) {
+    work();
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -86,22 +90,40 @@ int measure_startup() {
     return 0;
 }
 
-QJsonObject measure_size(int size, const QString& program) {
-    QTemporaryDir folder;
-    qputenv("LOCALAPPDATA", folder.path().toUtf8());
+// A store of the given size in the data folder that LOCALAPPDATA names, with a client that has 1,000
+// unbilled billable entries for the preview.
+void prepare_store(int size) {
     const QString path = db_path();
     QDir().mkpath(app_dir());
     generate_store(path, size);
-    // A client with 1,000 unbilled billable entries for the preview.
-    {
-        sql::Connection connection(path);
-        connection.exec("INSERT INTO customers (name, vat_number, email, hourly_rate_cents)"
-                        " VALUES ('Preview BV', 'BE0999999999', 'preview@example.test', 6550)");
-        connection.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
-                        " INSERT INTO entries (project_id, work_date, start_time, end_time, description, billable,"
-                        " created_at, customer_id) SELECT 1, '2025-02-03', '09:00', '10:30', 'voorbeeld', 1,"
-                        " '2025-02-03T18:00:00', (SELECT id FROM customers WHERE name = 'Preview BV') FROM n");
-    }
+    sql::Connection connection(path);
+    connection.exec("INSERT INTO customers (name, vat_number, email, hourly_rate_cents)"
+                    " VALUES ('Preview BV', 'BE0999999999', 'preview@example.test', 6550)");
+    connection.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+                    " INSERT INTO entries (project_id, work_date, start_time, end_time, description, billable,"
+                    " created_at, customer_id) SELECT 1, '2025-02-03', '09:00', '10:30', 'voorbeeld', 1,"
+                    " '2025-02-03T18:00:00', (SELECT id FROM customers WHERE name = 'Preview BV') FROM n");
+}
+
+// For a profiler: refresh cycles only, on the store in LOCALAPPDATA, each timed beside the raw list query.
+int refresh_loop() {
+    DialogPrompter prompter;
+    HoursApp window(db_path(), system_clock(), prompter);
+    QTextStream out(stdout);
+    out << "store file " << QFileInfo(db_path()).size() / 1048576.0 << " MiB, entry row " << sizeof(EntryRow)
+        << " bytes" << Qt::endl;
+    for (int i = 0; i < 20; ++i)
+        out << "refresh_all " << median_ms([&] { window.refresh_all(); }, 1) << " ms, entries "
+            << median_ms([&] { window.db().entries(); }, 1) << " ms, raw " << raw_query_ms(db_path(), QString())
+            << " ms" << Qt::endl;
+    return 0;
+}
+
+QJsonObject measure_size(int size, const QString& program) {
+    QTemporaryDir folder;
+    qputenv("LOCALAPPDATA", folder.path().toUtf8());
+    prepare_store(size);
+    const QString path = db_path();
 
     QJsonObject result{{"entries", size}};
     // Start-up in a fresh process, so that the peak memory is the start-up's own.
@@ -145,7 +167,7 @@ QJsonObject measure_size(int size, const QString& program) {
     result["preview_1000_ms"] = median_ms([&] {
         const std::vector<EntryRow> entries = window.db().entries();
         const auto selected = std::find_if(entries.begin(), entries.end(),
-                                           [](const EntryRow& row) { return row.customer_name == "Preview BV"; });
+                                           [](const EntryRow& row) { return row.customer_name() == "Preview BV"; });
         prepare_billit_draft(*selected, window.db().customers(), entries);
     });
     return result;
@@ -159,6 +181,14 @@ int main(int argc, char* argv[]) {
     QStringList arguments = application.arguments();
     if (arguments.contains(QStringLiteral("--startup")))
         return measure_startup();
+    // For profiling one part on its own: LOCALAPPDATA=folder tavimosto_bench --generate 100000, then
+    // LOCALAPPDATA=folder tavimosto_bench --startup or --refresh-loop.
+    if (arguments.contains(QStringLiteral("--refresh-loop")))
+        return refresh_loop();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--generate")); at >= 0 && at + 1 < arguments.size()) {
+        prepare_store(arguments[at + 1].toInt());
+        return 0;
+    }
 
     QList<int> sizes = {1000, 10000, 100000};
     QString json_path = QStringLiteral("bench-results.json");

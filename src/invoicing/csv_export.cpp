@@ -35,10 +35,10 @@ QByteArray csv_bytes(const std::vector<EntryRow>& entries) {
                      QStringLiteral("Factureerbaar"), QStringLiteral("Uurtarief excl. btw (cent)")});
     for (const EntryRow& entry : entries) {
         append_row(out, {entry.work_date, entry.start_time, entry.end_time,
-                         QString::number(safe_minutes_between(entry.start_time, entry.end_time)), entry.customer_name,
-                         entry.customer_vat_number, entry.project_name, entry.description,
+                         QString::number(safe_minutes_between(entry.start_time, entry.end_time)), entry.customer_name(),
+                         entry.customer_vat_number(), entry.project_name(), entry.description,
                          entry.billable != 0 ? QStringLiteral("Ja") : QStringLiteral("Nee"),
-                         QString::number(entry.customer_hourly_rate_cents)});
+                         QString::number(entry.customer_hourly_rate_cents())});
     }
     return out;
 }

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QVariant>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 #include <string>
@@ -360,29 +363,132 @@ constexpr const char* ENTRY_QUERY =
     " AND (:project = 0 OR e.project_id = :project)"
     " ORDER BY e.work_date DESC, e.start_time DESC, e.id DESC";
 
-// Hands out one shared QString for each short text that repeats over the rows (dates, times, names of
-// categories and clients), so a long entry list holds each of them once instead of once per row.
+// Hands out one shared QString for each short text that repeats over the rows (dates and times), so a long
+// entry list holds each of them once instead of once per row. Such a text is found by its bytes packed into
+// two words in an open-addressed table, which is much cheaper than hashing it as a string.
 class TextInterner {
 public:
     QString get(std::string_view bytes) {
-        if (bytes.size() > 15) // beyond the small-string size the key itself would allocate
+        if (bytes.size() > sizeof(Slot::words))
             return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        std::string key(bytes);
-        auto found = texts_.find(key);
-        if (found == texts_.end())
-            found =
-                texts_.emplace(std::move(key), QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())))
-                    .first;
-        return found->second;
-    }
-    std::optional<QString> get_optional(const sql::Statement& row, int column) {
-        if (row.is_null(column))
-            return std::nullopt;
-        return get(row.text_bytes(column));
+        std::uint64_t words[2] = {0, 0};
+        std::memcpy(words, bytes.data(), bytes.size());
+        const auto size = static_cast<std::uint32_t>(bytes.size());
+        if (2 * (used_ + 1) > slots_.size())
+            grow();
+        Slot& slot = find(words, size);
+        if (!slot.used) {
+            slot = Slot{{words[0], words[1]},
+                        size,
+                        true,
+                        QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))};
+            ++used_;
+        }
+        return slot.text;
     }
 
 private:
-    std::unordered_map<std::string, QString> texts_;
+    struct Slot {
+        std::uint64_t words[2] = {0, 0};
+        std::uint32_t size = 0;
+        bool used = false;
+        QString text;
+    };
+
+    Slot& find(const std::uint64_t (&words)[2], std::uint32_t size) {
+        const std::uint64_t mixed = (words[0] * 0x9E3779B97F4A7C15ull) ^ ((words[1] + size) * 0xC2B2AE3D27D4EB4Full);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = static_cast<std::size_t>(mixed ^ (mixed >> 29)) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (!slot.used || (slot.words[0] == words[0] && slot.words[1] == words[1] && slot.size == size))
+                return slot;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 1024));
+        old.swap(slots_);
+        for (Slot& slot : old) {
+            if (slot.used)
+                find(slot.words, slot.size) = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// Hands out one shared sender for each combination of the four sender columns, none when all four are empty.
+class SenderInterner {
+public:
+    std::shared_ptr<const EntrySender> get(const sql::Statement& row, const int (&columns)[4]) {
+        key_.clear();
+        bool any = false;
+        for (const int column : columns) {
+            if (row.is_null(column)) {
+                key_ += '\0';
+                continue;
+            }
+            any = true;
+            const std::string_view bytes = row.text_bytes(column);
+            key_ += '\1';
+            key_ += std::to_string(bytes.size());
+            key_ += ':';
+            key_ += bytes;
+        }
+        if (!any)
+            return nullptr;
+        auto found = senders_.find(key_);
+        if (found == senders_.end()) {
+            auto sender = std::make_shared<const EntrySender>(
+                EntrySender{row.optional_text(columns[0]), row.optional_text(columns[1]), row.optional_text(columns[2]),
+                            row.optional_text(columns[3])});
+            found = senders_.emplace(key_, std::move(sender)).first;
+        }
+        return found->second;
+    }
+
+private:
+    std::string key_;
+    std::unordered_map<std::string, std::shared_ptr<const EntrySender>> senders_;
+};
+
+// Where the entry's own columns stand in a statement, looked up once per read.
+struct EntryColumns {
+    explicit EntryColumns(const sql::Statement& row)
+        : id(row.column("id")), project(row.column("project_id")), date(row.column("work_date")),
+          start(row.column("start_time")), end(row.column("end_time")), description(row.column("description")),
+          billable(row.column("billable")), created(row.column("created_at")), customer(row.column("customer_id")),
+          order(row.column("billit_order_id")), billed(row.column("billed_at")),
+          source(row.column("mobile_source_id")), sender{row.column("mobile_employee"), row.column("mobile_company"),
+                                                         row.column("mobile_employee_role"),
+                                                         row.column("mobile_employee_number")} {}
+    int id, project, date, start, end, description, billable, created, customer, order, billed, source;
+    int sender[4];
+};
+
+// Reads the entry's own columns; category and client are set by the caller.
+class EntryReader {
+public:
+    void read(EntryRow& entry, const sql::Statement& row, const EntryColumns& column) {
+        entry.id = row.integer(column.id);
+        entry.project_id = row.integer(column.project);
+        entry.work_date = texts_.get(row.text_bytes(column.date));
+        entry.start_time = texts_.get(row.text_bytes(column.start));
+        entry.end_time = texts_.get(row.text_bytes(column.end));
+        entry.description = row.text(column.description);
+        entry.billable = static_cast<int>(row.integer(column.billable));
+        entry.created_at = row.text(column.created);
+        entry.customer_id = row.optional_integer(column.customer);
+        entry.billit_order_id = row.optional_integer(column.order);
+        entry.billed_at = row.optional_text(column.billed);
+        entry.mobile_source_id = row.optional_text(column.source);
+        entry.sender = senders_.get(row, column.sender);
+    }
+
+private:
+    TextInterner texts_;
+    SenderInterner senders_;
 };
 
 } // namespace
@@ -392,76 +498,186 @@ const char* Database::entry_list_sql() {
 }
 
 std::vector<EntryRow> Database::entries(const QString& search, std::optional<qint64> project_id) {
+    const QString pattern = search.isEmpty() ? QString() : QLatin1Char('%') + search.toLower() + QLatin1Char('%');
+    if (std::optional<std::vector<EntryRow>> rows = read_entry_list(pattern, project_id.value_or(0)))
+        return std::move(*rows);
     auto query = connection_.query(ENTRY_QUERY);
-    if (search.isEmpty())
+    if (pattern.isEmpty())
         query->bind_null(":pattern");
     else
-        query->bind(":pattern", QLatin1Char('%') + search.toLower() + QLatin1Char('%'));
+        query->bind(":pattern", pattern);
     query->bind(":project", project_id.value_or(0));
 
     const sql::Statement& row = *query;
-    const int id = row.column("id"), project = row.column("project_id"), date = row.column("work_date"),
-              start = row.column("start_time"), end = row.column("end_time"), description = row.column("description"),
-              billable = row.column("billable"), created = row.column("created_at"),
-              customer = row.column("customer_id"), order = row.column("billit_order_id"),
-              billed = row.column("billed_at"), source = row.column("mobile_source_id"),
-              employee = row.column("mobile_employee"), company = row.column("mobile_company"),
-              role = row.column("mobile_employee_role"), number = row.column("mobile_employee_number"),
-              project_name = row.column("project_name"), project_color = row.column("project_color"),
+    const EntryColumns columns(row);
+    const int project_name = row.column("project_name"), project_color = row.column("project_color"),
               customer_name = row.column("customer_name"), vat = row.column("customer_vat_number"),
               email = row.column("customer_email"), rate = row.column("customer_hourly_rate_cents");
     std::vector<EntryRow> rows;
-    // The full list is read on every refresh: size it from the last one instead of growing it row by row.
-    const bool full_list = search.isEmpty() && project_id.value_or(0) == 0;
-    if (full_list)
-        rows.reserve(full_list_size_hint_ + full_list_size_hint_ / 16 + 16);
-    TextInterner interned;
+    EntryReader reader;
     // Category and client fields repeat on every row of the same category or client: read them once per id.
-    std::unordered_map<qint64, std::pair<QString, QString>> categories;
-    std::unordered_map<qint64, EntryRow> clients;
+    std::unordered_map<qint64, std::shared_ptr<const EntryCategory>> categories;
+    std::unordered_map<qint64, std::shared_ptr<const EntryClient>> clients;
     while (query->step()) {
         EntryRow& entry = rows.emplace_back();
-        entry.id = row.integer(id);
-        entry.project_id = row.integer(project);
-        entry.work_date = interned.get(row.text_bytes(date));
-        entry.start_time = interned.get(row.text_bytes(start));
-        entry.end_time = interned.get(row.text_bytes(end));
-        entry.description = row.text(description);
-        entry.billable = static_cast<int>(row.integer(billable));
-        entry.created_at = row.text(created);
-        entry.customer_id = row.optional_integer(customer);
-        entry.billit_order_id = row.optional_integer(order);
-        entry.billed_at = row.optional_text(billed);
-        entry.mobile_source_id = row.optional_text(source);
-        entry.mobile_employee = interned.get_optional(row, employee);
-        entry.mobile_company = interned.get_optional(row, company);
-        entry.mobile_employee_role = interned.get_optional(row, role);
-        entry.mobile_employee_number = interned.get_optional(row, number);
+        reader.read(entry, row, columns);
 
         auto category = categories.find(entry.project_id);
         if (category == categories.end())
-            category =
-                categories.emplace(entry.project_id, std::pair{row.text(project_name), row.text(project_color)}).first;
-        entry.project_name = category->second.first;
-        entry.project_color = category->second.second;
+            category = categories
+                           .emplace(entry.project_id, std::make_shared<const EntryCategory>(EntryCategory{
+                                                          row.text(project_name), row.text(project_color)}))
+                           .first;
+        entry.category = category->second;
 
+        const auto read_client = [&] {
+            return std::make_shared<const EntryClient>(
+                EntryClient{row.text(customer_name), row.text(vat), row.text(email), row.integer(rate)});
+        };
+        // A reference that is not a whole number matches no client, whatever whole number it rounds to.
+        if (!row.is_null(columns.customer) && !row.is_integer(columns.customer)) {
+            entry.client = read_client();
+            continue;
+        }
         const qint64 client_key = entry.customer_id.value_or(std::numeric_limits<qint64>::min());
         auto client = clients.find(client_key);
-        if (client == clients.end()) {
-            EntryRow fields;
-            fields.customer_name = row.text(customer_name);
-            fields.customer_vat_number = row.text(vat);
-            fields.customer_email = row.text(email);
-            fields.customer_hourly_rate_cents = row.integer(rate);
-            client = clients.emplace(client_key, std::move(fields)).first;
-        }
-        entry.customer_name = client->second.customer_name;
-        entry.customer_vat_number = client->second.customer_vat_number;
-        entry.customer_email = client->second.customer_email;
-        entry.customer_hourly_rate_cents = client->second.customer_hourly_rate_cents;
+        if (client == clients.end())
+            client = clients.emplace(client_key, read_client()).first;
+        entry.client = client->second;
     }
-    if (full_list)
-        full_list_size_hint_ = rows.size();
+    return rows;
+}
+
+// The entry list without the joined and ordered query: the order comes from the newest-first index alone (no
+// table access), the entries from one pass over the table in storage order (SQLite testing the search and
+// category conditions), categories and clients from their own small tables. Every page is read once instead of
+// once per row that lies on it, and the rows and their order are exactly those of the joined query. Whatever
+// that query could treat differently (an id or a reference that is not a whole number, an id twice) gives
+// nothing back, and the caller runs the joined query instead.
+std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pattern, qint64 project_id) {
+    const sql::ReadSnapshot snapshot(connection_);
+
+    std::unordered_map<qint64, std::shared_ptr<const EntryCategory>> categories;
+    {
+        auto query = connection_.query("SELECT id, name, color FROM projects");
+        while (query->step()) {
+            auto category = std::make_shared<const EntryCategory>(EntryCategory{query->text(1), query->text(2)});
+            if (!query->is_integer(0) || !categories.emplace(query->integer(0), std::move(category)).second)
+                return std::nullopt;
+        }
+    }
+    // An entry without a client, or with one that no longer exists, has no client: empty fields and rate 0.
+    std::unordered_map<qint64, std::shared_ptr<const EntryClient>> clients;
+    {
+        auto query = connection_.query("SELECT id, name, vat_number, email, hourly_rate_cents FROM customers");
+        while (query->step()) {
+            auto client = std::make_shared<const EntryClient>(
+                EntryClient{query->text(1), query->text(2), query->text(3), query->integer(4)});
+            if (!query->is_integer(0) || !clients.emplace(query->integer(0), std::move(client)).second)
+                return std::nullopt;
+        }
+    }
+
+    // (id, place in the list), sorted by id.
+    std::vector<std::pair<qint64, std::size_t>> places;
+    {
+        auto query = connection_.query("SELECT id FROM entries ORDER BY work_date DESC, start_time DESC, id DESC");
+        while (query->step()) {
+            if (!query->is_integer(0))
+                return std::nullopt;
+            places.emplace_back(query->integer(0), places.size());
+        }
+    }
+    std::sort(places.begin(), places.end());
+    const auto same_id = [](const auto& a, const auto& b) { return a.first == b.first; };
+    if (std::adjacent_find(places.begin(), places.end(), same_id) != places.end())
+        return std::nullopt;
+
+    const bool everything = pattern.isEmpty() && project_id == 0;
+    auto query = connection_.query(
+        everything ? "SELECT id, project_id, work_date, start_time, end_time, description, billable, created_at,"
+                     " customer_id, billit_order_id, billed_at, mobile_source_id, mobile_employee, mobile_company,"
+                     " mobile_employee_role, mobile_employee_number FROM entries"
+                   : "SELECT e.id, e.project_id, e.work_date, e.start_time, e.end_time, e.description, e.billable,"
+                     " e.created_at, e.customer_id, e.billit_order_id, e.billed_at, e.mobile_source_id,"
+                     " e.mobile_employee, e.mobile_company, e.mobile_employee_role, e.mobile_employee_number"
+                     " FROM entries e LEFT JOIN customers c ON c.id = e.customer_id"
+                     " WHERE (:pattern IS NULL OR lower(e.description) LIKE :pattern"
+                     " OR lower(COALESCE(c.name, '')) LIKE :pattern)"
+                     " AND (:project = 0 OR e.project_id = :project)");
+    if (!everything) {
+        if (pattern.isEmpty())
+            query->bind_null(":pattern");
+        else
+            query->bind(":pattern", pattern);
+        query->bind(":project", project_id);
+    }
+
+    // The whole list is placed straight where it belongs; a filtered one is gathered first, then put in order.
+    std::vector<EntryRow> rows(everything ? places.size() : 0);
+    std::vector<std::pair<std::size_t, std::size_t>> gathered; // (place in the list, index in rows)
+    std::vector<bool> placed(rows.size(), false);
+    std::size_t placed_count = 0, read_count = 0, next = 0;
+    EntryReader reader;
+    const sql::Statement& row = *query;
+    const EntryColumns columns(row);
+    while (query->step()) {
+        if (!row.is_integer(columns.id) || !row.is_integer(columns.project) ||
+            !(row.is_null(columns.customer) || row.is_integer(columns.customer)))
+            return std::nullopt;
+        const qint64 id = row.integer(columns.id);
+        // The table is normally stored in id order, so the next place is usually the one after the last.
+        auto place = places.begin() + static_cast<std::ptrdiff_t>(next);
+        if (next >= places.size() || place->first != id)
+            place = std::lower_bound(places.begin(), places.end(), std::pair<qint64, std::size_t>(id, 0));
+        if (place == places.end() || place->first != id)
+            return std::nullopt;
+        next = static_cast<std::size_t>(place - places.begin()) + 1;
+        ++read_count;
+
+        // The joined list leaves out an entry whose category no longer exists.
+        const auto category = categories.find(row.integer(columns.project));
+        if (category == categories.end())
+            continue;
+        EntryRow* entry = nullptr;
+        if (everything) {
+            entry = &rows[place->second];
+            placed[place->second] = true;
+            ++placed_count;
+        } else {
+            gathered.emplace_back(place->second, rows.size());
+            entry = &rows.emplace_back();
+        }
+        reader.read(*entry, row, columns);
+        entry->category = category->second;
+        if (entry->customer_id) {
+            const auto client = clients.find(*entry->customer_id);
+            if (client != clients.end())
+                entry->client = client->second;
+        }
+    }
+    if (everything && read_count != places.size())
+        return std::nullopt;
+
+    if (!everything) {
+        std::sort(gathered.begin(), gathered.end());
+        std::vector<EntryRow> ordered;
+        ordered.reserve(gathered.size());
+        for (const auto& [place, index] : gathered)
+            ordered.push_back(std::move(rows[index]));
+        return ordered;
+    }
+    if (placed_count != rows.size()) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!placed[i])
+                continue;
+            if (out != i)
+                rows[out] = std::move(rows[i]);
+            ++out;
+        }
+        rows.resize(out);
+    }
     return rows;
 }
 

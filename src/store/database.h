@@ -59,6 +59,10 @@ public:
     // The entries with their category and client, newest first, filtered by a search text (matched by
     // SQLite's LIKE against the lower-cased description and client name) and a category (0 or absent: all).
     std::vector<EntryRow> entries(const QString& search = QString(), std::optional<qint64> project_id = std::nullopt);
+    // What entries() gives, read page by page instead of through the joined query (much faster on a long
+    // list); nothing when the store holds something only the joined query reads correctly. `pattern` is the
+    // LIKE pattern itself; project 0 means every category.
+    std::optional<std::vector<EntryRow>> read_entry_list(const QString& pattern, qint64 project_id);
     void add_entry(const EntryValues& values);
     void update_entry(qint64 id, const EntryValues& values);
     void delete_entry(qint64 id);

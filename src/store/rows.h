@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 // A client: one row of `customers`.
@@ -21,8 +22,31 @@ struct CategoryRow {
     int active = 1;
 };
 
+// The category of an entry as the entry list read it; every row of the same category shares one.
+struct EntryCategory {
+    QString name;
+    QString color;
+};
+
+// The client of an entry as the entry list read it; every row of the same client shares one.
+struct EntryClient {
+    QString name;
+    QString vat_number;
+    QString email;
+    qint64 hourly_rate_cents = 0;
+};
+
+// Who sent an imported entry from the companion app; every row with the same four values shares one.
+struct EntrySender {
+    std::optional<QString> employee;
+    std::optional<QString> company;
+    std::optional<QString> employee_role;
+    std::optional<QString> employee_number;
+};
+
 // An entry with its category and client, as the joined entry query gives it. The client fields are the
-// empty text or 0 for an entry without client.
+// empty text or 0 for an entry without client. Category, client and sender are held once for all rows that
+// have the same ones, which keeps a list of many entries small; the accessors read them.
 struct EntryRow {
     qint64 id = 0;
     qint64 project_id = 0;
@@ -36,16 +60,34 @@ struct EntryRow {
     std::optional<qint64> billit_order_id;
     std::optional<QString> billed_at;
     std::optional<QString> mobile_source_id;
-    std::optional<QString> mobile_employee;
-    std::optional<QString> mobile_company;
-    std::optional<QString> mobile_employee_role;
-    std::optional<QString> mobile_employee_number;
-    QString project_name;
-    QString project_color;
-    QString customer_name;
-    QString customer_vat_number;
-    QString customer_email;
-    qint64 customer_hourly_rate_cents = 0;
+    std::shared_ptr<const EntryCategory> category;
+    std::shared_ptr<const EntryClient> client;
+    std::shared_ptr<const EntrySender> sender; // none: nothing sent
+
+    const QString& project_name() const { return category_fields().name; }
+    const QString& project_color() const { return category_fields().color; }
+    const QString& customer_name() const { return client_fields().name; }
+    const QString& customer_vat_number() const { return client_fields().vat_number; }
+    const QString& customer_email() const { return client_fields().email; }
+    qint64 customer_hourly_rate_cents() const { return client_fields().hourly_rate_cents; }
+    const std::optional<QString>& mobile_employee() const { return sender_fields().employee; }
+    const std::optional<QString>& mobile_company() const { return sender_fields().company; }
+    const std::optional<QString>& mobile_employee_role() const { return sender_fields().employee_role; }
+    const std::optional<QString>& mobile_employee_number() const { return sender_fields().employee_number; }
+
+private:
+    const EntryCategory& category_fields() const {
+        static const EntryCategory none;
+        return category ? *category : none;
+    }
+    const EntryClient& client_fields() const {
+        static const EntryClient none;
+        return client ? *client : none;
+    }
+    const EntrySender& sender_fields() const {
+        static const EntrySender none;
+        return sender ? *sender : none;
+    }
 };
 
 // The seven values that the entry dialog and the timer write.

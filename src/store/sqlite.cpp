@@ -134,6 +134,10 @@ bool Statement::is_null(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
+bool Statement::is_integer(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_INTEGER;
+}
+
 std::optional<qint64> Statement::optional_integer(int column) const {
     if (is_null(column))
         return std::nullopt;
@@ -163,8 +167,9 @@ Query::~Query() {
 // ---- Connection
 
 Connection::Connection(const QString& path) {
-    const int result =
-        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is only ever used by the thread that opened it, so SQLite need not lock it on every call.
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
         const QString message =
             db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(result));
@@ -246,6 +251,18 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     connection_.exec(nested_ ? "RELEASE nested" : "COMMIT");
     open_ = false;
+}
+
+ReadSnapshot::ReadSnapshot(Connection& connection)
+    : connection_(connection), own_(connection.handle() && sqlite3_get_autocommit(connection.handle()) != 0) {
+    if (own_)
+        connection_.exec("BEGIN");
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    // Only reads happened: ending it cannot lose anything.
+    if (own_ && connection_.handle() && sqlite3_get_autocommit(connection_.handle()) == 0)
+        sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 } // namespace sql

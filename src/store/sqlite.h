@@ -48,6 +48,7 @@ public:
     std::optional<qint64> optional_integer(int column) const;
     std::optional<QString> optional_text(int column) const;
     bool is_null(int column) const;
+    bool is_integer(int column) const;
 
     int column_count() const;
     QString column_name(int column) const;
@@ -118,6 +119,21 @@ private:
     Connection& connection_;
     bool nested_ = false;
     bool open_ = true;
+};
+
+// A read snapshot: several SELECTs that see the same state of the file, also when another program writes in
+// between. Outside a transaction it opens a deferred one and ends it on destruction; inside one it does
+// nothing, since the open transaction already gives that.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection& connection);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Connection& connection_;
+    bool own_ = false;
 };
 
 } // namespace sql

@@ -64,7 +64,7 @@ EntryDialog::EntryDialog(HoursApp& app, std::optional<EntryRow> entry)
     for (const ClientRow& client : customers_)
         customer_->addItem(client.name);
     customer_->setCurrentIndex(-1);
-    customer_->setEditText(entry_ ? entry_->customer_name : QString());
+    customer_->setEditText(entry_ ? entry_->customer_name() : QString());
     grid->addWidget(customer_, 3, 0);
     grid->setRowMinimumHeight(3, customer_->sizeHint().height() + 14);
     grid->setAlignment(customer_, Qt::AlignTop);
@@ -84,7 +84,7 @@ EntryDialog::EntryDialog(HoursApp& app, std::optional<EntryRow> entry)
     for (const CategoryRow& category : projects_)
         project_->addItem(category.name);
     if (entry_)
-        project_->setCurrentIndex(project_->findText(entry_->project_name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        project_->setCurrentIndex(project_->findText(entry_->project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     else
         project_->setCurrentIndex(projects_.empty() ? -1 : 0);
     grid->addWidget(project_, 7, 0, Qt::AlignTop);

@@ -55,11 +55,11 @@ QString EntryTableModel::cell_text(const EntryRow& entry, int column) {
     case Time:
         return time_range_text(entry.start_time, entry.end_time);
     case Customer:
-        return entry.customer_name.isEmpty() ? MISSING_MARK : entry.customer_name;
+        return entry.customer_name().isEmpty() ? MISSING_MARK : entry.customer_name();
     case Description:
         return entry.description;
     case Project:
-        return entry.project_name;
+        return entry.project_name();
     case Duration:
         return format_minutes(safe_minutes_between(entry.start_time, entry.end_time));
     case Billable:

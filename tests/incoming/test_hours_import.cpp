@@ -103,9 +103,9 @@ private Q_SLOTS:
 
         QCOMPARE(count_entries(store), 3);
         const EntryRow row = entry_by_source(*store.db, "e1").value();
-        QCOMPARE(row.mobile_employee, std::optional<QString>("Jan"));
-        QCOMPARE(row.customer_name, QStringLiteral("Acme"));
-        QCOMPARE(row.project_name, QStringLiteral("Andere"));
+        QCOMPARE(row.mobile_employee(), std::optional<QString>("Jan"));
+        QCOMPARE(row.customer_name(), QStringLiteral("Acme"));
+        QCOMPARE(row.project_name(), QStringLiteral("Andere"));
         QCOMPARE(row.description, QStringLiteral("Montage keuken"));
         QCOMPARE(row.billable, 1);
     }
@@ -222,8 +222,8 @@ private Q_SLOTS:
             QCOMPARE(result.stored[i].value("customerName").toString(), names[qsizetype(i)]);
             QCOMPARE(result.stored[i].value("customerVatNumber").toString(), vats[qsizetype(i)]);
         }
-        QCOMPARE(entry_by_source(*store.db, "c").value().customer_name, QStringLiteral("Nieuw"));
-        QCOMPARE(entry_by_source(*store.db, "c").value().customer_vat_number, QStringLiteral("BE0222"));
+        QCOMPARE(entry_by_source(*store.db, "c").value().customer_name(), QStringLiteral("Nieuw"));
+        QCOMPARE(entry_by_source(*store.db, "c").value().customer_vat_number(), QStringLiteral("BE0222"));
     }
 
     void worker_name_data() {
@@ -245,7 +245,7 @@ private Q_SLOTS:
         const QByteArray json = "{" + member + R"("version":1,"entries":[)" + entry_json() + "]}";
         const HoursImport result = import_hours_message(*store.db, message_of(json));
         QCOMPARE(result.stored.front().value("employeeName").toString(), name);
-        QCOMPARE(entry_by_source(*store.db, "e1").value().mobile_employee, std::optional<QString>(name));
+        QCOMPARE(entry_by_source(*store.db, "e1").value().mobile_employee(), std::optional<QString>(name));
     }
 
     void category_and_billable_defaults() {
@@ -267,10 +267,10 @@ private Q_SLOTS:
         QCOMPARE(result.stored[1].value("billable"), QJsonValue(false));
 
         Database& db = *store.db;
-        QCOMPARE(entry_by_source(db, "none").value().project_name, QStringLiteral("Andere"));
-        QCOMPARE(entry_by_source(db, "empty").value().project_name, QStringLiteral("Andere"));
-        QCOMPARE(entry_by_source(db, "null").value().project_name, QStringLiteral("Andere"));
-        QCOMPARE(entry_by_source(db, "named").value().project_name, QStringLiteral("Montage"));
+        QCOMPARE(entry_by_source(db, "none").value().project_name(), QStringLiteral("Andere"));
+        QCOMPARE(entry_by_source(db, "empty").value().project_name(), QStringLiteral("Andere"));
+        QCOMPARE(entry_by_source(db, "null").value().project_name(), QStringLiteral("Andere"));
+        QCOMPARE(entry_by_source(db, "named").value().project_name(), QStringLiteral("Montage"));
         QCOMPARE(entry_by_source(db, "none").value().billable, 1);
         QCOMPARE(entry_by_source(db, "empty").value().billable, 0);
         QCOMPARE(entry_by_source(db, "null").value().billable, 0);
@@ -458,9 +458,9 @@ private Q_SLOTS:
         QCOMPARE(from_document.stored, direct.stored);
         QCOMPARE(entry_by_source(*document_store.db, "2").value().description,
                  QString::fromUtf8("Caf\xC3\xA9 \xF0\x9F\x98\x80 schilderen"));
-        QCOMPARE(entry_by_source(*document_store.db, "2").value().customer_name,
+        QCOMPARE(entry_by_source(*document_store.db, "2").value().customer_name(),
                  QString::fromUtf8("Bakkerij \xC3\x89mile"));
-        QCOMPARE(entry_by_source(*document_store.db, "-0.25").value().customer_name,
+        QCOMPARE(entry_by_source(*document_store.db, "-0.25").value().customer_name(),
                  QString::fromUtf8("Caf\xC3\xA9 Noord"));
     }
 

@@ -46,11 +46,11 @@ private Q_SLOTS:
                  QStringList({"afternoon", "same slot second", "same slot first", "older day late"}));
         const EntryRow newest = db.entries().front();
         QCOMPARE(newest.created_at, QStringLiteral("2024-06-05T10:15:42"));
-        QCOMPARE(newest.project_name, QStringLiteral("Klantwerk"));
-        QCOMPARE(newest.project_color, QStringLiteral("#0f766e"));
+        QCOMPARE(newest.project_name(), QStringLiteral("Klantwerk"));
+        QCOMPARE(newest.project_color(), QStringLiteral("#0f766e"));
         QVERIFY(!newest.customer_id);
-        QCOMPARE(newest.customer_name, QString(""));
-        QCOMPARE(newest.customer_hourly_rate_cents, 0);
+        QCOMPARE(newest.customer_name(), QString(""));
+        QCOMPARE(newest.customer_hourly_rate_cents(), 0);
     }
 
     void search_uses_sqlite_like_data() {
@@ -85,7 +85,7 @@ private Q_SLOTS:
         }
         QStringList result;
         for (const EntryRow& row : db.entries(search)) {
-            result << (row.customer_id ? row.description + " " + row.customer_name : row.description);
+            result << (row.customer_id ? row.description + " " + row.customer_name() : row.description);
         }
         QCOMPARE(result, found);
     }
@@ -116,8 +116,8 @@ private Q_SLOTS:
         for (const EntryRow& row : db.entries()) {
             QCOMPARE(row.billit_order_id, std::optional<qint64>(4242));
             QCOMPARE(row.billed_at, std::optional<QString>("2024-06-07T16:00:01"));
-            QCOMPARE(row.customer_hourly_rate_cents, 6500);
-            QCOMPARE(row.customer_email, QStringLiteral("a@acme.test"));
+            QCOMPARE(row.customer_hourly_rate_cents(), 6500);
+            QCOMPARE(row.customer_email(), QStringLiteral("a@acme.test"));
         }
 
         db.update_entry(one, store.entry("2024-06-04", "08:00", "08:30", "one edited", 2, std::nullopt, 0));
@@ -160,12 +160,12 @@ private Q_SLOTS:
         QCOMPARE(db.entries().size(), std::size_t(1));
         const EntryRow row = db.entries().front();
         QCOMPARE(row.mobile_source_id, std::optional<QString>("a-1"));
-        QCOMPARE(row.customer_name, QStringLiteral("Acme"));
-        QCOMPARE(row.project_name, QStringLiteral("Andere"));
-        QCOMPARE(row.mobile_employee, std::optional<QString>("Piet"));
-        QCOMPARE(row.mobile_company, std::optional<QString>(""));
-        QCOMPARE(row.mobile_employee_role, std::optional<QString>(""));
-        QCOMPARE(row.mobile_employee_number, std::optional<QString>(""));
+        QCOMPARE(row.customer_name(), QStringLiteral("Acme"));
+        QCOMPARE(row.project_name(), QStringLiteral("Andere"));
+        QCOMPARE(row.mobile_employee(), std::optional<QString>("Piet"));
+        QCOMPARE(row.mobile_company(), std::optional<QString>(""));
+        QCOMPARE(row.mobile_employee_role(), std::optional<QString>(""));
+        QCOMPARE(row.mobile_employee_number(), std::optional<QString>(""));
         QCOMPARE(row.created_at, QStringLiteral("2024-06-05T10:15:42"));
         QCOMPARE(row.billable, 1);
 
@@ -201,8 +201,8 @@ private Q_SLOTS:
         QCOMPARE(row.mobile_source_id, std::optional<QString>("17"));
         QCOMPARE(row.start_time, QStringLiteral("09:00"));
         QCOMPARE(row.end_time, QStringLiteral("10:00"));
-        QCOMPARE(row.mobile_employee_number, std::optional<QString>("4711"));
-        QCOMPARE(row.mobile_company, std::optional<QString>("2.5"));
+        QCOMPARE(row.mobile_employee_number(), std::optional<QString>("4711"));
+        QCOMPARE(row.mobile_company(), std::optional<QString>("2.5"));
         QCOMPARE(row.description, QString(""));
         QVERIFY(!row.customer_id);
     }
@@ -260,7 +260,7 @@ private Q_SLOTS:
             json += ", " + fields;
         json += "}";
         QVERIFY(store.db->import_mobile_entry(record(json.toUtf8().constData())));
-        QCOMPARE(store.db->entries().front().mobile_employee, std::optional<QString>(employee));
+        QCOMPARE(store.db->entries().front().mobile_employee(), std::optional<QString>(employee));
     }
 
     void import_refuses_other_date_and_time_forms_data() {
@@ -317,12 +317,12 @@ private Q_SLOTS:
         const EntryRow& with_client = rows[0].mobile_source_id == QString("c-1") ? rows[0] : rows[1];
         const EntryRow& without = rows[0].mobile_source_id == QString("c-1") ? rows[1] : rows[0];
         QCOMPARE(with_client.customer_id, std::optional<qint64>(acme));
-        QCOMPARE(with_client.customer_name, QStringLiteral("Acme Belgium"));
-        QCOMPARE(with_client.customer_vat_number, QStringLiteral("BE0123456789"));
-        QCOMPARE(with_client.project_name, QStringLiteral("Klantwerk"));
+        QCOMPARE(with_client.customer_name(), QStringLiteral("Acme Belgium"));
+        QCOMPARE(with_client.customer_vat_number(), QStringLiteral("BE0123456789"));
+        QCOMPARE(with_client.project_name(), QStringLiteral("Klantwerk"));
         QVERIFY(!without.customer_id);
-        QCOMPARE(without.project_name, QStringLiteral("Montage"));
-        QCOMPARE(without.project_color, QStringLiteral("#0f766e"));
+        QCOMPARE(without.project_name(), QStringLiteral("Montage"));
+        QCOMPARE(without.project_color(), QStringLiteral("#0f766e"));
     }
 
     void import_uniqueness_error_passes_and_writes_nothing() {

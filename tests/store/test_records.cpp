@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(db.delete_customer(idle), 0);
         QCOMPARE(client(db, idle).active, -1);   // the row is gone
         QVERIFY(db.add_customer("Idle") > idle); // the name is free again, the id is never reused
-        QCOMPARE(db.entries().front().customer_name, QStringLiteral("Busy"));
+        QCOMPARE(db.entries().front().customer_name(), QStringLiteral("Busy"));
     }
 
     void add_and_update_customer_trim_and_guard_names() {

@@ -313,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), std::size_t(3));
         for (const EntryRow& entry : entries) {
             QCOMPARE(entry.customer_id, std::optional<qint64>(acme));
-            QCOMPARE(entry.customer_name, QStringLiteral("Acme"));
+            QCOMPARE(entry.customer_name(), QStringLiteral("Acme"));
         }
         // The deactivated name is still taken.
         QPointer<QDialog> dialog = f.fill_and_save("new_customer", "acme");

@@ -93,8 +93,8 @@ private Q_SLOTS:
         QCOMPARE(entry.work_date, date);
         QCOMPARE(entry.start_time, from);
         QCOMPARE(entry.end_time, to);
-        QCOMPARE(entry.customer_name, QStringLiteral("Acme"));
-        QCOMPARE(entry.project_name, QStringLiteral("Klantwerk"));
+        QCOMPARE(entry.customer_name(), QStringLiteral("Acme"));
+        QCOMPARE(entry.project_name(), QStringLiteral("Klantwerk"));
         QCOMPARE(entry.description, QStringLiteral("Montage"));
         QCOMPARE(entry.billable, 1);
         QCOMPARE(view->recent_tree()->model()->index(0, EntryTableModel::Duration).data().toString(), duration);
@@ -164,8 +164,8 @@ private Q_SLOTS:
         QCOMPARE(view->timer_project()->currentText(), QStringLiteral("Administratie")); // what the refresh chose
         view->timer_button()->click();
         const EntryRow entry = fixture.db().entries().front();
-        QCOMPARE(entry.customer_name, QStringLiteral("Acme"));
-        QCOMPARE(entry.project_name, QStringLiteral("Overleg & voorbereiding"));
+        QCOMPARE(entry.customer_name(), QStringLiteral("Acme"));
+        QCOMPARE(entry.project_name(), QStringLiteral("Overleg & voorbereiding"));
         QCOMPARE(entry.description, QStringLiteral("Overleg"));
         QCOMPARE(entry.start_time + "-" + entry.end_time, QStringLiteral("09:00-09:30"));
     }

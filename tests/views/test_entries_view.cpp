@@ -165,9 +165,9 @@ private Q_SLOTS:
         QCOMPARE(entry.start_time, QStringLiteral("06:00"));
         QCOMPARE(entry.end_time, QStringLiteral("16:00"));
         QCOMPARE(entry.description, QStringLiteral("Montage"));
-        QCOMPARE(entry.project_name, QStringLiteral("Klantwerk"));
+        QCOMPARE(entry.project_name(), QStringLiteral("Klantwerk"));
         QCOMPARE(entry.billable, 0);
-        QCOMPARE(entry.customer_name, QStringLiteral("acme")); // renamed as typed
+        QCOMPARE(entry.customer_name(), QStringLiteral("acme")); // renamed as typed
         QCOMPARE(fixture.db().customers().size(), std::size_t(1));
         // The refresh cycle ran: the entries view lists it.
         QCOMPARE(fixture.app->entries_view()->table()->model()->rowCount(), 1);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         const EntryRow entry = fixture.db().entries().front();
         QCOMPARE(entry.id, 1);
         QCOMPARE(entry.description, QStringLiteral("Nieuw"));
-        QCOMPARE(entry.customer_name, QStringLiteral("Nieuw BV"));
+        QCOMPARE(entry.customer_name(), QStringLiteral("Nieuw BV"));
         QCOMPARE(entry.billit_order_id, std::optional<qint64>(1234));
         QVERIFY(entry.billed_at.has_value());
     }
@@ -220,7 +220,7 @@ private Q_SLOTS:
         entry.start_time = "09:00";
         entry.end_time = "17:30";
         entry.description = "Werk";
-        entry.project_name = "Klantwerk";
+        entry.category = std::make_shared<const EntryCategory>(EntryCategory{"Klantwerk", "#0f766e"});
         entry.billit_order_id = 1234;
         QStringList texts;
         for (int column = 0; column < EntryTableModel::ColumnCount; ++column)
@@ -229,7 +229,7 @@ private Q_SLOTS:
         entry.billit_order_id.reset();
         entry.billable = 0;
         entry.end_time = "08:00";
-        entry.customer_name = "Acme";
+        entry.client = std::make_shared<const EntryClient>(EntryClient{"Acme", "", "", 0});
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Billit), language == "en" ? "Not yet" : "Nog niet");
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Billable), language == "en" ? "No" : "Nee");
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Duration), QStringLiteral("0u 00m"));
@@ -334,12 +334,9 @@ private Q_SLOTS:
             entry.start_time = start;
             entry.end_time = end;
             entry.description = description;
-            entry.project_name = "Klantwerk";
-            entry.customer_name = client;
-            if (!client.isEmpty()) {
-                entry.customer_vat_number = "BE 0123.456.789";
-                entry.customer_hourly_rate_cents = 6550;
-            }
+            entry.category = std::make_shared<const EntryCategory>(EntryCategory{"Klantwerk", "#0f766e"});
+            if (!client.isEmpty())
+                entry.client = std::make_shared<const EntryClient>(EntryClient{client, "BE 0123.456.789", "", 6550});
             return entry;
         };
         std::vector<EntryRow> entries = {

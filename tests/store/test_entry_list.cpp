@@ -1,0 +1,210 @@
+// The entry list is read page by page (order from the index, rows in storage order) instead of through the
+// joined and ordered query. Whatever a store holds, it must give exactly what that query gives: the same
+// rows, the same fields and the same order, with and without search and category filter.
+#include "support/fixed_clock.h"
+
+#include "store/database.h"
+#include "store/paths.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+
+namespace {
+
+QString field(const std::optional<QString>& text) {
+    return text ? QStringLiteral("'") + *text + QLatin1Char('\'') : QStringLiteral("NULL");
+}
+
+QString field(std::optional<qint64> number) {
+    return number ? QString::number(*number) : QStringLiteral("NULL");
+}
+
+QString line(const EntryRow& row) {
+    return QStringList{QString::number(row.id),
+                       QString::number(row.project_id),
+                       row.work_date,
+                       row.start_time,
+                       row.end_time,
+                       row.description,
+                       QString::number(row.billable),
+                       row.created_at,
+                       field(row.customer_id),
+                       field(row.billit_order_id),
+                       field(row.billed_at),
+                       field(row.mobile_source_id),
+                       field(row.mobile_employee()),
+                       field(row.mobile_company()),
+                       field(row.mobile_employee_role()),
+                       field(row.mobile_employee_number()),
+                       row.project_name(),
+                       row.project_color(),
+                       row.customer_name(),
+                       row.customer_vat_number(),
+                       row.customer_email(),
+                       QString::number(row.customer_hourly_rate_cents())}
+        .join(QLatin1Char('|'));
+}
+
+QStringList lines(const std::vector<EntryRow>& rows) {
+    QStringList result;
+    for (const EntryRow& row : rows)
+        result << line(row);
+    return result;
+}
+
+// The joined query itself, on a connection of its own.
+QStringList joined_query(const QString& search, qint64 project) {
+    sql::Connection connection(db_path());
+    auto query = connection.prepare(Database::entry_list_sql());
+    if (search.isEmpty())
+        query->bind_null(":pattern");
+    else
+        query->bind(":pattern", QLatin1Char('%') + search.toLower() + QLatin1Char('%'));
+    query->bind(":project", project);
+    QStringList result;
+    while (query->step()) {
+        QStringList fields;
+        for (int column = 0; column < query->column_count(); ++column) {
+            if (query->is_null(column))
+                fields << QStringLiteral("NULL");
+            else if (query->column_name(column) == "id" || query->column_name(column) == "project_id" ||
+                     query->column_name(column) == "billable" || query->column_name(column) == "customer_id" ||
+                     query->column_name(column) == "billit_order_id" ||
+                     query->column_name(column) == "customer_hourly_rate_cents")
+                fields << QString::number(query->integer(column));
+            else if (query->column_name(column).startsWith("mobile_") || query->column_name(column) == "billed_at")
+                fields << QStringLiteral("'") + query->text(column) + QLatin1Char('\'');
+            else
+                fields << query->text(column);
+        }
+        result << fields.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+// Clients, categories and entries with ties in date and time, clients and none, senders with empty and
+// absent fields, a billed entry and texts that a search finds in the description or the client name.
+void fill(sql::Connection& raw) {
+    raw.exec("INSERT INTO customers (id, name, vat_number, email, hourly_rate_cents) VALUES"
+             " (1, 'Acme BV', 'BE0123456789', 'a@acme.test', 6550), (2, 'Bakkerij Mont', '', '', 0),"
+             " (3, 'Zonder uren', 'X', 'x@x.test', 100);"
+             "INSERT INTO projects (id, name, color) VALUES (7, 'Montage', '#d85757');"
+             "INSERT INTO entries (project_id, work_date, start_time, end_time, description, billable, created_at,"
+             " customer_id, billit_order_id, billed_at, mobile_source_id, mobile_employee, mobile_company,"
+             " mobile_employee_role, mobile_employee_number) VALUES"
+             " (1, '2024-06-03', '09:00', '10:00', 'montage keuken', 1, 'c1', 1, NULL, NULL, NULL, NULL, NULL,"
+             "  NULL, NULL),"
+             " (7, '2024-06-03', '09:00', '10:00', 'same slot', 0, 'c2', 2, NULL, NULL, 'd-1', 'Jan', '', '',"
+             "  '4711'),"
+             " (7, '2024-06-03', '13:00', '14:00', 'afternoon', 1, 'c3', NULL, NULL, NULL, 'd-2', 'Jan', '', '',"
+             "  '4711'),"
+             " (2, '2023-12-31', '23:00', '23:59', 'oudjaar', 1, 'c4', 1, 815, '2024-01-02T10:00:00', NULL, NULL,"
+             "  NULL, NULL, NULL),"
+             " (3, '2024-06-04', '08:00', '09:30', 'Café MONT', 1, 'c5', 3, NULL, NULL, 'd-3', NULL, 'Firma',"
+             "  NULL, NULL),"
+             " (1, '2024-06-03', '09:00', '10:00', 'third in the slot', 1, 'c6', 1, NULL, NULL, NULL, NULL,"
+             "  NULL, NULL, NULL),"
+             " (2, '2024-06-05', '7:5', 'later', 'a time from elsewhere', 1, 'c7', 2, NULL, NULL, NULL, NULL,"
+             "  NULL, NULL, NULL)");
+}
+
+} // namespace
+
+class TestEntryList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void same_as_the_joined_query_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("read_by_pages");
+        QTest::newRow("plain") << "" << true;
+        QTest::newRow("category deleted: its entries drop out") << "DELETE FROM projects WHERE id = 7" << true;
+        QTest::newRow("client deleted: empty client fields") << "DELETE FROM customers WHERE id = 1" << true;
+        QTest::newRow("odd values in the columns")
+            << "UPDATE customers SET email = 42, hourly_rate_cents = '65.5' WHERE id = 2;"
+               "UPDATE entries SET description = 12.5, billed_at = 7, billable = 'ja' WHERE id = 3;"
+               "UPDATE entries SET description = CAST(x'C3' AS TEXT) WHERE id = 6"
+            << true;
+        QTest::newRow("category reference that is not a number")
+            << "UPDATE entries SET project_id = 'x' WHERE id = 2" << false;
+        QTest::newRow("client reference that is a fraction")
+            << "UPDATE entries SET customer_id = 1.5 WHERE id = 1" << false;
+        QTest::newRow("entries added after a delete") << "DELETE FROM entries WHERE id = 2;"
+                                                         "INSERT INTO entries (project_id, work_date, start_time,"
+                                                         " end_time, description, created_at)"
+                                                         " VALUES (1, '2024-06-03', '09:00', '10:00', 'new', 'c8')"
+                                                      << true;
+    }
+    void same_as_the_joined_query() {
+        QFETCH(QString, change);
+        QFETCH(bool, read_by_pages);
+        QTemporaryDir folder;
+        qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        FixedClock clock;
+        Database db(db_path(), clock);
+        {
+            sql::Connection raw(db_path());
+            fill(raw);
+            if (!change.isEmpty())
+                raw.exec(change.toUtf8().constData());
+        }
+        QCOMPARE(db.read_entry_list(QString(), 0).has_value(), read_by_pages);
+        const std::vector<std::pair<QString, qint64>> filters = {{"", 0}, {"mont", 0}, {"MONT", 0}, {"", 1},
+                                                                 {"", 7}, {"mont", 7}, {"_", 2},    {"zzz", 0}};
+        for (const auto& [search, project] : filters) {
+            const QStringList expected = joined_query(search, project);
+            QCOMPARE(lines(db.entries(search, project)), expected);
+        }
+        QVERIFY(!joined_query(QString(), 0).isEmpty());
+    }
+
+    // A table left by another program, whose ids are not the row ids: stored out of order, and once twice.
+    void table_without_row_ids() {
+        QTemporaryDir folder;
+        qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        QDir().mkpath(app_dir());
+        {
+            sql::Connection raw(db_path());
+            raw.exec("CREATE TABLE entries (id INTEGER, project_id INTEGER NOT NULL, work_date TEXT NOT NULL,"
+                     " start_time TEXT NOT NULL, end_time TEXT NOT NULL, description TEXT NOT NULL,"
+                     " billable INTEGER NOT NULL DEFAULT 1, created_at TEXT NOT NULL);"
+                     "INSERT INTO entries VALUES (30, 1, '2024-06-01', '09:00', '10:00', 'thirty', 1, 'c'),"
+                     " (10, 1, '2024-06-02', '09:00', '10:00', 'ten', 1, 'c'),"
+                     " (20, 2, '2024-06-01', '09:00', '10:00', 'twenty', 1, 'c')");
+        }
+        FixedClock clock;
+        Database db(db_path(), clock);
+        QVERIFY(db.read_entry_list(QString(), 0).has_value());
+        QCOMPARE(lines(db.entries()), joined_query(QString(), 0));
+        QCOMPARE(lines(db.entries("t", 0)), joined_query("t", 0));
+
+        sql::Connection(db_path()).exec(
+            "INSERT INTO entries (id, project_id, work_date, start_time, end_time, description, created_at)"
+            " VALUES (10, 3, '2024-06-02', '09:00', '10:00', 'ten again', 'c')");
+        QVERIFY(!db.read_entry_list(QString(), 0).has_value());
+        QCOMPARE(lines(db.entries()), joined_query(QString(), 0));
+        QCOMPARE(db.entries().size(), 4u);
+    }
+
+    // Rows with the same sender share it; a row without any sender field has none.
+    void senders_are_shared() {
+        QTemporaryDir folder;
+        qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        FixedClock clock;
+        Database db(db_path(), clock);
+        fill(*std::make_unique<sql::Connection>(db_path()));
+        for (const std::vector<EntryRow>& rows : {db.entries(), db.entries("a", 0)}) {
+            std::map<QString, const EntryRow*> by_description;
+            for (const EntryRow& row : rows)
+                by_description[row.description] = &row;
+            QCOMPARE(by_description.at("same slot")->sender, by_description.at("afternoon")->sender);
+            QVERIFY(by_description.at("same slot")->sender);
+            QVERIFY(!by_description.at("third in the slot")->sender);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEntryList)
+#include "test_entry_list.moc"
