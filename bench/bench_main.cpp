@@ -128,7 +128,7 @@ QJsonObject measure_size(int size, const QString& program) {
     QJsonObject result{{"entries", size}};
     // Start-up in a fresh process, so that the peak memory is the start-up's own.
     std::vector<double> startup, memory;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < RUNS; ++i) {
         QProcess child;
         child.start(program, {QStringLiteral("--startup")});
         child.waitForFinished(120000);

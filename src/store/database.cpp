@@ -578,21 +578,40 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
         }
     }
 
-    // (id, place in the list), sorted by id.
-    std::vector<std::pair<qint64, std::size_t>> places;
+    // The place of each id in the list, looked up by the id's distance from the smallest one. Ids are given
+    // out one after the other, so the lookup is hardly longer than the list; ids spread much wider than that
+    // are left to the joined query.
+    constexpr std::uint32_t NO_PLACE = std::numeric_limits<std::uint32_t>::max();
+    std::vector<qint64> ids;
     {
         auto query = connection_.query("SELECT id FROM entries ORDER BY work_date DESC, start_time DESC, id DESC");
         while (query->step()) {
             if (!query->is_integer(0))
                 return std::nullopt;
-            places.emplace_back(query->integer(0), places.size());
+            ids.push_back(query->integer(0));
         }
     }
-    std::sort(places.begin(), places.end());
-    const auto same_id = [](const auto& a, const auto& b) { return a.first == b.first; };
-    if (std::adjacent_find(places.begin(), places.end(), same_id) != places.end())
+    if (ids.size() >= NO_PLACE)
         return std::nullopt;
+    qint64 lowest = 0, highest = 0;
+    if (!ids.empty()) {
+        const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+        lowest = *low;
+        highest = *high;
+    }
+    const auto offset = [lowest](qint64 id) { return static_cast<quint64>(id) - static_cast<quint64>(lowest); };
+    if (offset(highest) >= 4 * ids.size() + 1024)
+        return std::nullopt;
+    std::vector<std::uint32_t> place_of(ids.empty() ? 0 : offset(highest) + 1, NO_PLACE);
+    for (std::size_t place = 0; place < ids.size(); ++place) {
+        std::uint32_t& slot = place_of[offset(ids[place])];
+        if (slot != NO_PLACE)
+            return std::nullopt; // an id twice
+        slot = static_cast<std::uint32_t>(place);
+    }
 
+    // The search condition is the joined query's without lower(): SQLite's lower() changes only ASCII letters
+    // and its LIKE already ignores their case, so both find the same rows, this one without copying texts.
     const bool everything = pattern.isEmpty() && project_id == 0;
     auto query = connection_.query(
         everything ? "SELECT id, project_id, work_date, start_time, end_time, description, billable, created_at,"
@@ -602,8 +621,8 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
                      " e.created_at, e.customer_id, e.billit_order_id, e.billed_at, e.mobile_source_id,"
                      " e.mobile_employee, e.mobile_company, e.mobile_employee_role, e.mobile_employee_number"
                      " FROM entries e LEFT JOIN customers c ON c.id = e.customer_id"
-                     " WHERE (:pattern IS NULL OR lower(e.description) LIKE :pattern"
-                     " OR lower(COALESCE(c.name, '')) LIKE :pattern)"
+                     " WHERE (:pattern IS NULL OR e.description LIKE :pattern"
+                     " OR COALESCE(c.name, '') LIKE :pattern)"
                      " AND (:project = 0 OR e.project_id = :project)");
     if (!everything) {
         if (pattern.isEmpty())
@@ -614,10 +633,10 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
     }
 
     // The whole list is placed straight where it belongs; a filtered one is gathered first, then put in order.
-    std::vector<EntryRow> rows(everything ? places.size() : 0);
+    std::vector<EntryRow> rows(everything ? ids.size() : 0);
     std::vector<std::pair<std::size_t, std::size_t>> gathered; // (place in the list, index in rows)
     std::vector<bool> placed(rows.size(), false);
-    std::size_t placed_count = 0, read_count = 0, next = 0;
+    std::size_t placed_count = 0, read_count = 0;
     EntryReader reader;
     const sql::Statement& row = *query;
     const EntryColumns columns(row);
@@ -626,13 +645,9 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
             !(row.is_null(columns.customer) || row.is_integer(columns.customer)))
             return std::nullopt;
         const qint64 id = row.integer(columns.id);
-        // The table is normally stored in id order, so the next place is usually the one after the last.
-        auto place = places.begin() + static_cast<std::ptrdiff_t>(next);
-        if (next >= places.size() || place->first != id)
-            place = std::lower_bound(places.begin(), places.end(), std::pair<qint64, std::size_t>(id, 0));
-        if (place == places.end() || place->first != id)
+        if (offset(id) >= place_of.size() || place_of[offset(id)] == NO_PLACE)
             return std::nullopt;
-        next = static_cast<std::size_t>(place - places.begin()) + 1;
+        const std::size_t place = place_of[offset(id)];
         ++read_count;
 
         // The joined list leaves out an entry whose category no longer exists.
@@ -641,11 +656,11 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
             continue;
         EntryRow* entry = nullptr;
         if (everything) {
-            entry = &rows[place->second];
-            placed[place->second] = true;
+            entry = &rows[place];
+            placed[place] = true;
             ++placed_count;
         } else {
-            gathered.emplace_back(place->second, rows.size());
+            gathered.emplace_back(place, rows.size());
             entry = &rows.emplace_back();
         }
         reader.read(*entry, row, columns);
@@ -656,7 +671,7 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
                 entry->client = client->second;
         }
     }
-    if (everything && read_count != places.size())
+    if (everything && read_count != ids.size())
         return std::nullopt;
 
     if (!everything) {

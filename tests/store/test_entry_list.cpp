@@ -104,7 +104,7 @@ void fill(sql::Connection& raw) {
              "  NULL, NULL, NULL),"
              " (3, '2024-06-04', '08:00', '09:30', 'Café MONT', 1, 'c5', 3, NULL, NULL, 'd-3', NULL, 'Firma',"
              "  NULL, NULL),"
-             " (1, '2024-06-03', '09:00', '10:00', 'third in the slot', 1, 'c6', 1, NULL, NULL, NULL, NULL,"
+             " (1, '2024-06-03', '09:00', '10:00', 'third in the slot, CAFÉ', 1, 'c6', 1, NULL, NULL, NULL, NULL,"
              "  NULL, NULL, NULL),"
              " (2, '2024-06-05', '7:5', 'later', 'a time from elsewhere', 1, 'c7', 2, NULL, NULL, NULL, NULL,"
              "  NULL, NULL, NULL)");
@@ -131,6 +131,7 @@ private Q_SLOTS:
             << "UPDATE entries SET project_id = 'x' WHERE id = 2" << false;
         QTest::newRow("client reference that is a fraction")
             << "UPDATE entries SET customer_id = 1.5 WHERE id = 1" << false;
+        QTest::newRow("ids far apart") << "UPDATE entries SET id = 1000000000000 WHERE id = 5" << false;
         QTest::newRow("entries added after a delete") << "DELETE FROM entries WHERE id = 2;"
                                                          "INSERT INTO entries (project_id, work_date, start_time,"
                                                          " end_time, description, created_at)"
@@ -201,7 +202,7 @@ private Q_SLOTS:
                 by_description[row.description] = &row;
             QCOMPARE(by_description.at("same slot")->sender, by_description.at("afternoon")->sender);
             QVERIFY(by_description.at("same slot")->sender);
-            QVERIFY(!by_description.at("third in the slot")->sender);
+            QVERIFY(!by_description.at("third in the slot, CAFÉ")->sender);
         }
     }
 };
