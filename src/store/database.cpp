@@ -418,7 +418,7 @@ private:
     std::size_t used_ = 0;
 };
 
-// Hands out one shared sender for each combination of the four sender columns, none when all four are empty.
+// Hands out one shared sender for each combination of the four sender columns, none when all four are NULL.
 class SenderInterner {
 public:
     std::shared_ptr<const EntrySender> get(const sql::Statement& row, const int (&columns)[4]) {
