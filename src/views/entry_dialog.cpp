@@ -84,7 +84,8 @@ EntryDialog::EntryDialog(HoursApp& app, std::optional<EntryRow> entry)
     for (const CategoryRow& category : projects_)
         project_->addItem(category.name);
     if (entry_)
-        project_->setCurrentIndex(project_->findText(entry_->project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        project_->setCurrentIndex(
+            project_->findText(entry_->project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     else
         project_->setCurrentIndex(projects_.empty() ? -1 : 0);
     grid->addWidget(project_, 7, 0, Qt::AlignTop);
