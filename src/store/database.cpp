@@ -613,17 +613,16 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
     // The search condition is the joined query's without lower(): SQLite's lower() changes only ASCII letters
     // and its LIKE already ignores their case, so both find the same rows, this one without copying texts.
     const bool everything = pattern.isEmpty() && project_id == 0;
-    auto query = connection_.query(
-        everything ? "SELECT id, project_id, work_date, start_time, end_time, description, billable, created_at,"
-                     " customer_id, billit_order_id, billed_at, mobile_source_id, mobile_employee, mobile_company,"
-                     " mobile_employee_role, mobile_employee_number FROM entries"
-                   : "SELECT e.id, e.project_id, e.work_date, e.start_time, e.end_time, e.description, e.billable,"
-                     " e.created_at, e.customer_id, e.billit_order_id, e.billed_at, e.mobile_source_id,"
-                     " e.mobile_employee, e.mobile_company, e.mobile_employee_role, e.mobile_employee_number"
-                     " FROM entries e LEFT JOIN customers c ON c.id = e.customer_id"
-                     " WHERE (:pattern IS NULL OR e.description LIKE :pattern"
-                     " OR COALESCE(c.name, '') LIKE :pattern)"
-                     " AND (:project = 0 OR e.project_id = :project)");
+    // The same columns either way; the client join is only needed for the search condition.
+    static const std::string every_entry =
+        "SELECT e.id, e.project_id, e.work_date, e.start_time, e.end_time, e.description, e.billable, e.created_at,"
+        " e.customer_id, e.billit_order_id, e.billed_at, e.mobile_source_id, e.mobile_employee, e.mobile_company,"
+        " e.mobile_employee_role, e.mobile_employee_number FROM entries e";
+    static const std::string found_entries = every_entry + " LEFT JOIN customers c ON c.id = e.customer_id"
+                                                           " WHERE (:pattern IS NULL OR e.description LIKE :pattern"
+                                                           " OR COALESCE(c.name, '') LIKE :pattern)"
+                                                           " AND (:project = 0 OR e.project_id = :project)";
+    auto query = connection_.query(everything ? every_entry.c_str() : found_entries.c_str());
     if (!everything) {
         if (pattern.isEmpty())
             query->bind_null(":pattern");
@@ -635,8 +634,7 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
     // The whole list is placed straight where it belongs; a filtered one is gathered first, then put in order.
     std::vector<EntryRow> rows(everything ? ids.size() : 0);
     std::vector<std::pair<std::size_t, std::size_t>> gathered; // (place in the list, index in rows)
-    std::vector<bool> placed(rows.size(), false);
-    std::size_t placed_count = 0, read_count = 0;
+    std::size_t read_count = 0;
     EntryReader reader;
     const sql::Statement& row = *query;
     const EntryColumns columns(row);
@@ -657,8 +655,6 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
         EntryRow* entry = nullptr;
         if (everything) {
             entry = &rows[place];
-            placed[place] = true;
-            ++placed_count;
         } else {
             gathered.emplace_back(place, rows.size());
             entry = &rows.emplace_back();
@@ -682,17 +678,8 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
             ordered.push_back(std::move(rows[index]));
         return ordered;
     }
-    if (placed_count != rows.size()) {
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (!placed[i])
-                continue;
-            if (out != i)
-                rows[out] = std::move(rows[i]);
-            ++out;
-        }
-        rows.resize(out);
-    }
+    // Places of entries left out (their category no longer exists) are still empty: close them up.
+    std::erase_if(rows, [](const EntryRow& entry) { return !entry.category; });
     return rows;
 }
 
