@@ -36,11 +36,12 @@ bool DialogPrompter::message(Box kind, QWidget* parent, const QString& title, co
         box.setIcon(QMessageBox::Critical);
         break;
     case Box::Question:
-    case Box::WarningQuestion: {
+    case Box::WarningQuestion:
+    case Box::CarefulQuestion: {
         box.setIcon(kind == Box::Question ? QMessageBox::Question : QMessageBox::Warning);
         QPushButton* yes = box.addButton(T(QStringLiteral("Ja"), QStringLiteral("Yes")), QMessageBox::YesRole);
-        box.addButton(T(QStringLiteral("Nee"), QStringLiteral("No")), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        QPushButton* no = box.addButton(T(QStringLiteral("Nee"), QStringLiteral("No")), QMessageBox::NoRole);
+        box.setDefaultButton(kind == Box::CarefulQuestion ? no : yes);
         box.exec();
         return box.clickedButton() == yes;
     }

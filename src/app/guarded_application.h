@@ -3,6 +3,10 @@
 #include <QApplication>
 
 class Prompter;
+class StoreError;
+
+// The text of the box that reports a store error.
+QString store_error_text(const StoreError& error);
 
 // The application object of the program. A store error that escapes an event handler (a file locked by
 // another program for longer than the busy time-out, a full disk) ends in an error box instead of ending

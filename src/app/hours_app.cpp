@@ -2,6 +2,7 @@
 
 #include "app/app_constants.h"
 #include "app/context_menu.h"
+#include "app/guarded_application.h"
 #include "app/prompter.h"
 #include "app/theme.h"
 #include "core/colors.h"
@@ -32,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
@@ -309,12 +311,28 @@ void HoursApp::open_entry_dialog(std::optional<EntryRow> entry) {
 }
 
 void HoursApp::timer_tick() {
-    dashboard_view_->timer_tick();
-    tick_.start(1000);
+    // The next tick is armed whatever happens here: a store that fails for a while (locked by another
+    // program) must not stop the clock for the rest of the run. Armed on the way out, so ticks never overlap.
+    const auto arm_next = qScopeGuard([this] {
+        if (db_->is_open())
+            tick_.start(1000);
+    });
+    try {
+        dashboard_view_->timer_tick();
+        tick_failing_ = false;
+    } catch (const StoreError& error) {
+        // One box for a run of failing ticks, not one every second.
+        if (!tick_failing_) {
+            tick_failing_ = true;
+            prompter_.error(this, store_error_text(error));
+        }
+    }
 }
 
 void HoursApp::on_close() {
     tick_.stop();
+    if (db_->is_open())
+        dashboard_view_->store_description_edit();
     db_->close();
 }
 

@@ -71,8 +71,9 @@ public:
     SettingsView* settings_view() const { return settings_view_; }
     // Closes the store, then the window. A running timer stays in the settings.
     void on_close();
-    // One tick of the once-a-second clock (the dashboard's timer).
+    // One tick of the once-a-second clock (the dashboard's timer); arms the next one.
     void timer_tick();
+    bool tick_armed() const { return tick_.isActive(); }
 
     // The view keys in the order of the sidebar.
     static const QStringList& view_keys();
@@ -104,4 +105,5 @@ private:
     BillitView* billit_view_ = nullptr;
     SettingsView* settings_view_ = nullptr;
     QTimer tick_;
+    bool tick_failing_ = false; // the last tick failed and its error box was shown
 };

@@ -19,7 +19,8 @@ struct FileType {
 // record what was shown.
 class Prompter {
 public:
-    enum class Box { Information, Warning, Error, Question, WarningQuestion };
+    // CarefulQuestion: a yes/no question whose default answer is No, so that Enter changes nothing.
+    enum class Box { Information, Warning, Error, Question, WarningQuestion, CarefulQuestion };
 
     virtual ~Prompter() = default;
 
@@ -49,5 +50,9 @@ public:
     // A yes/no question with the warning icon, for answers that cannot be undone.
     bool warning_question(QWidget* parent, const QString& text, const QString& title = APP_NAME) {
         return message(Box::WarningQuestion, parent, title, text);
+    }
+    // A yes/no question with the warning icon whose default answer is No.
+    bool careful_question(QWidget* parent, const QString& text, const QString& title = APP_NAME) {
+        return message(Box::CarefulQuestion, parent, title, text);
     }
 };

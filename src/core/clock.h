@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // Where the program gets "now" from: the local date and time. Tests pass a clock they can set.
 class Clock {
@@ -26,3 +27,10 @@ const Clock& system_clock();
 
 // The stored timestamp form of a local date and time.
 QString timestamp_text(const QDateTime& moment);
+// Reads the stored timestamp form back as a local date and time; nothing for any other text.
+std::optional<QDateTime> parse_timestamp(const QString& text);
+
+// Whole seconds from one local clock reading to another as the clock faces show them, ignoring the zone:
+// across a change to or from daylight saving time 01:30 to 03:30 is two hours, like the times stored for
+// an entry. Negative when `to` reads earlier than `from`.
+qint64 clock_seconds_between(const QDateTime& from, const QDateTime& to);

@@ -4,8 +4,10 @@
 #include "core/dates.h"
 #include "core/number_text.h"
 #include "core/palette.h"
+#include "core/text_case.h"
 #include "core/times.h"
 #include "core/vat.h"
+#include "store/settings_keys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -307,11 +309,29 @@ int Database::count_customer_entries(qint64 id) {
     return static_cast<int>(query->integer(0));
 }
 
+std::optional<ClientRow> Database::customer(qint64 id) {
+    auto query = connection_.query("SELECT * FROM customers WHERE id = :id");
+    query->bind(":id", id);
+    if (!query->step())
+        return std::nullopt;
+    return read_client(*query);
+}
+
+bool Database::is_timer_customer(qint64 id) {
+    if (get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty())
+        return false;
+    bool number = false;
+    const qint64 timer_customer = get_setting(settings_keys::TIMER_CUSTOMER).value_or(QString()).toLongLong(&number);
+    return number && timer_customer == id;
+}
+
 int Database::delete_customer(qint64 id) {
     sql::Transaction transaction(connection_);
     const int count = count_customer_entries(id);
-    auto change = connection_.query(count > 0 ? "UPDATE customers SET active = 0 WHERE id = :id"
-                                              : "DELETE FROM customers WHERE id = :id");
+    // The running timer's entry will refer to the client, so it counts as a reference like an entry.
+    const bool referred_to = count > 0 || is_timer_customer(id);
+    auto change = connection_.query(referred_to ? "UPDATE customers SET active = 0 WHERE id = :id"
+                                                : "DELETE FROM customers WHERE id = :id");
     change->bind(":id", id);
     change->run();
     transaction.commit();
@@ -498,7 +518,7 @@ const char* Database::entry_list_sql() {
 }
 
 std::vector<EntryRow> Database::entries(const QString& search, std::optional<qint64> project_id) {
-    const QString pattern = search.isEmpty() ? QString() : QLatin1Char('%') + search.toLower() + QLatin1Char('%');
+    const QString pattern = search.isEmpty() ? QString() : QLatin1Char('%') + full_lower(search) + QLatin1Char('%');
     if (std::optional<std::vector<EntryRow>> rows = read_entry_list(pattern, project_id.value_or(0)))
         return std::move(*rows);
     auto query = connection_.query(ENTRY_QUERY);

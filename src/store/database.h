@@ -24,6 +24,7 @@ public:
     Database& operator=(const Database&) = delete;
 
     void close();
+    bool is_open() const { return connection_.is_open(); }
 
     // One write transaction around several operations, which then commit together (a whole hours message
     // with one disk sync instead of one per entry). Operations inside keep their own all-or-nothing steps.
@@ -47,8 +48,13 @@ public:
                         qint64 hourly_rate_cents = 0);
     void update_customer(qint64 id, const QString& name, const QString& vat_number = QString(),
                          const QString& email = QString(), qint64 hourly_rate_cents = 0);
-    // The number of entries of the client; 0 means it was deleted, more that it was deactivated.
+    // Any client by id, active or not.
+    std::optional<ClientRow> customer(qint64 id);
+    // Deletes a client that nothing refers to; a client with entries, or the running timer's client, is
+    // deactivated instead. The number of the client's entries.
     int delete_customer(qint64 id);
+    // True when the running timer will give its entry to this client.
+    bool is_timer_customer(qint64 id);
     int count_customer_entries(qint64 id);
     void add_project(const QString& name, const QString& color);
     qint64 ensure_project(const QString& name);

@@ -9,7 +9,9 @@
 #include "core/palette.h"
 #include "core/times.h"
 #include "store/database.h"
+#include "store/settings_keys.h"
 #include "views/entry_table.h"
+#include "views/timer_rules.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -127,6 +129,8 @@ QWidget* DashboardView::build_timer_panel() {
     timer_customer_->setObjectName(QStringLiteral("timer_customer"));
     timer_customer_->setEditable(true);
     timer_customer_->setInsertPolicy(QComboBox::NoInsert);
+    // A client is taken as typed, letter case included: no completion may change the text.
+    timer_customer_->setCompleter(nullptr);
     timer_customer_->setFont(ui_font(10));
     timer_customer_->setMinimumWidth(chars_wide(timer_customer_, 20));
     timer_customer_->setStyleSheet(field_style);
@@ -135,6 +139,11 @@ QWidget* DashboardView::build_timer_panel() {
     timer_desc_->setFont(ui_font(10));
     timer_desc_->setMinimumWidth(chars_wide(timer_desc_, 27));
     timer_desc_->setStyleSheet(field_style);
+    // What an emptied field gives the entry.
+    timer_desc_->setPlaceholderText(default_description());
+    // A change while the timer runs is the running timer's description from then on.
+    connect(timer_desc_, &QLineEdit::textEdited, this, [this] { description_edited_ = true; });
+    connect(timer_desc_, &QLineEdit::editingFinished, this, [this] { store_description_edit(); });
     auto* fields = new QWidget(panel);
     fields->setStyleSheet(QStringLiteral("background: transparent;"));
     grid->addWidget(timer_customer_, 1, 0);
@@ -225,6 +234,37 @@ void DashboardView::update_timer_choices(const std::vector<ClientRow>& customers
     timer_project_->addItems(categories);
     const int index = categories.indexOf(chosen);
     timer_project_->setCurrentIndex(index >= 0 ? index : (categories.isEmpty() ? -1 : 0));
+
+    // While the timer runs the fields show what Stop will save, not what the lists would choose.
+    if (const std::optional<RunningTimer> timer = read_running_timer(app_.db()))
+        show_timer_fields(*timer, projects);
+}
+
+void DashboardView::show_timer_fields(const RunningTimer& timer, const std::vector<CategoryRow>& projects) {
+    std::optional<ClientRow> client;
+    if (timer.customer_id)
+        client = app_.db().customer(*timer.customer_id);
+    timer_customer_->setEditText(client ? client->name : QString());
+    for (const CategoryRow& category : projects) {
+        if (category.id == timer.project_id) {
+            timer_project_->setCurrentIndex(
+                timer_project_->findText(category.name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+            break;
+        }
+    }
+    if (!description_edited_ && !timer_desc_->hasFocus())
+        timer_desc_->setText(timer.description.isEmpty() ? default_description() : timer.description);
+}
+
+void DashboardView::store_description_edit() {
+    if (!description_edited_)
+        return;
+    description_edited_ = false;
+    Database& db = app_.db();
+    if (db.get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty())
+        return; // the field is the next timer's description
+    const QString description = timer_desc_->text().trimmed();
+    db.set_setting(settings_keys::TIMER_DESCRIPTION, description.isEmpty() ? default_description() : description);
 }
 
 void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
@@ -238,7 +278,7 @@ void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
 }
 
 void DashboardView::toggle_timer() {
-    if (app_.db().get_setting(QStringLiteral("timer_started")).value_or(QString()).isEmpty())
+    if (app_.db().get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty())
         start_timer();
     else
         stop_timer();
@@ -270,46 +310,39 @@ void DashboardView::start_timer() {
     const std::optional<qint64> customer_id = db.ensure_customer(customer_name);
     const QString description = timer_desc_->text().trimmed();
 
-    db.set_setting(QStringLiteral("timer_started"), app_.clock().timestamp());
-    db.set_setting(QStringLiteral("timer_project"), *project_id);
-    db.set_setting(QStringLiteral("timer_customer"), customer_id ? QString::number(*customer_id) : QString());
-    db.set_setting(QStringLiteral("timer_description"), description.isEmpty() ? default_description() : description);
+    db.set_setting(settings_keys::TIMER_STARTED, app_.clock().timestamp());
+    db.set_setting(settings_keys::TIMER_PROJECT, *project_id);
+    db.set_setting(settings_keys::TIMER_CUSTOMER, customer_id ? QString::number(*customer_id) : QString());
+    db.set_setting(settings_keys::TIMER_DESCRIPTION, description.isEmpty() ? default_description() : description);
+    description_edited_ = false;
 
     show_running_look();
     timer_note_->setText(customer_name + QStringLiteral("  •  ") + project_name);
 }
 
 void DashboardView::stop_timer() {
+    store_description_edit();
     Database& db = app_.db();
-    const QDateTime now = app_.clock().now();
-    QDateTime start = QDateTime::fromString(db.get_setting(QStringLiteral("timer_started")).value_or(QString()),
-                                            QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!start.isValid())
-        start = now; // a damaged start still gives an entry of one minute rather than none
-    QDateTime end(now.date(), QTime(now.time().hour(), now.time().minute()));
-    if (end <= start)
-        end = start.addSecs(60);
-
-    const QString customer = db.get_setting(QStringLiteral("timer_customer")).value_or(QString());
-    const QString description = db.get_setting(QStringLiteral("timer_description")).value_or(QString());
-    EntryValues values;
-    bool has_customer = false;
-    const qint64 customer_id = customer.toLongLong(&has_customer);
-    if (has_customer)
-        values.customer_id = customer_id;
-    values.project_id = db.get_setting(QStringLiteral("timer_project")).value_or(QString()).toLongLong();
-    values.work_date = date_text(start.date());
-    values.start_time = start.time().toString(QStringLiteral("HH:mm"));
-    values.end_time = end.time().toString(QStringLiteral("HH:mm"));
-    values.description = description.isEmpty() ? default_description() : description;
-    values.billable = 1;
-    db.add_entry(values);
-
-    for (const char* key : {"timer_started", "timer_project", "timer_customer", "timer_description"})
-        db.set_setting(QLatin1String(key), std::nullopt);
+    const std::optional<RunningTimer> timer = read_running_timer(db);
+    if (!timer)
+        return;
+    const std::vector<EntryValues> entries = stopped_timer_entries(*timer, app_.clock().now(), default_description());
+    {
+        // The entries and the end of the run are one change: a failure leaves the timer running.
+        sql::Transaction batch = db.write_batch();
+        for (const EntryValues& values : entries)
+            db.add_entry(values);
+        for (const QLatin1String key : {settings_keys::TIMER_STARTED, settings_keys::TIMER_PROJECT,
+                                        settings_keys::TIMER_CUSTOMER, settings_keys::TIMER_DESCRIPTION})
+            db.set_setting(key, std::nullopt);
+        batch.commit();
+    }
 
     show_idle_look();
-    timer_note_->setText(T(QStringLiteral("Timer opgeslagen."), QStringLiteral("Timer saved.")));
+    timer_note_->setText(entries.size() == 1 ? T(QStringLiteral("Timer opgeslagen."), QStringLiteral("Timer saved."))
+                                             : T(QStringLiteral("Timer opgeslagen als %1 registraties, één per dag."),
+                                                 QStringLiteral("Timer saved as %1 entries, one per day."))
+                                                   .arg(entries.size()));
     app_.refresh_all();
 }
 
@@ -319,6 +352,7 @@ void DashboardView::show_running_look() {
         QStringLiteral("QPushButton { background: %1; color: #ffffff; }").arg(::palette().RED));
     timer_project_->setEnabled(false);
     timer_customer_->setEnabled(false);
+    running_shown_ = true;
 }
 
 void DashboardView::show_idle_look() {
@@ -326,16 +360,22 @@ void DashboardView::show_idle_look() {
     timer_button_->setStyleSheet(QString());
     timer_project_->setEnabled(true);
     timer_customer_->setEnabled(true);
+    running_shown_ = false;
 }
 
 void DashboardView::timer_tick() {
-    const QString started = app_.db().get_setting(QStringLiteral("timer_started")).value_or(QString());
-    if (started.isEmpty()) {
+    store_description_edit();
+    const std::optional<RunningTimer> timer = read_running_timer(app_.db());
+    if (!timer) {
         timer_label_->setText(QStringLiteral("00:00:00"));
         return;
     }
-    const QDateTime start = QDateTime::fromString(started, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    const qint64 seconds = start.isValid() ? start.secsTo(app_.clock().now()) : 0;
-    timer_label_->setText(elapsed_text(seconds));
+    timer_label_->setText(elapsed_text(timer_elapsed_seconds(*timer, app_.clock().now())));
+    // The first tick of a run this window did not start (after a restart, or started elsewhere) shows
+    // what the run will save.
+    if (!running_shown_) {
+        show_timer_fields(*timer, app_.db().projects());
+        timer_note_->setText(timer_customer_->currentText() + QStringLiteral("  •  ") + timer_project_->currentText());
+    }
     show_running_look();
 }

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct RunningTimer;
 
 // The first view: a timer that turns the time between start and stop into an entry, the figures of today
 // and this week, and the seven newest entries. The timer keeps its whole state in the settings store, so a
@@ -30,6 +31,8 @@ public:
     void toggle_timer();
     // One tick of the once-a-second clock: the elapsed time from the stored start.
     void timer_tick();
+    // Stores a description typed while the timer runs (also done on leaving the field and every tick).
+    void store_description_edit();
 
     EntryTable* recent_tree() const { return recent_tree_; }
     QLabel* stat(const QString& key) const { return stats_.at(key); }
@@ -45,6 +48,7 @@ private:
     void stop_timer();
     void show_running_look();
     void show_idle_look();
+    void show_timer_fields(const RunningTimer& timer, const std::vector<CategoryRow>& projects);
     QWidget* build_timer_panel();
     QWidget* build_figures();
     QWidget* build_recent_panel();
@@ -58,6 +62,8 @@ private:
     QPushButton* timer_button_ = nullptr;
     std::map<QString, QLabel*> stats_;
     EntryTable* recent_tree_ = nullptr;
+    bool running_shown_ = false;      // the button shows the running look
+    bool description_edited_ = false; // typed into the description since it was last stored
 };
 
 // Elapsed time as the timer shows it: hours (at least two digits), minutes and seconds.

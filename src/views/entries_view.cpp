@@ -131,6 +131,14 @@ void EntriesView::delete_selected() {
                                     QStringLiteral("Do you want to delete this entry?")),
                                   T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
         return;
+    // The draft at Billit keeps the hours; the user must know that it no longer matches.
+    if (entry->billit_order_id &&
+        !app_.prompter().careful_question(
+            &app_,
+            QStringLiteral("Deze registratie staat al op concept #%1 bij Billit. Toch verwijderen?")
+                .arg(*entry->billit_order_id),
+            T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
+        return;
     app_.db().delete_entry(entry->id);
     app_.refresh_all();
 }

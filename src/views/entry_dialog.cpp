@@ -1,6 +1,7 @@
 #include "views/entry_dialog.h"
 
 #include "app/hours_app.h"
+#include "app/prompter.h"
 #include "app/theme.h"
 #include "core/clock.h"
 #include "core/date_input.h"
@@ -60,6 +61,9 @@ EntryDialog::EntryDialog(HoursApp& app, std::optional<EntryRow> entry)
     customer_->setObjectName(QStringLiteral("customer"));
     customer_->setEditable(true);
     customer_->setInsertPolicy(QComboBox::NoInsert);
+    // The client is the name as typed, letter case included: no completion may change the text (picking
+    // from the list stays possible).
+    customer_->setCompleter(nullptr);
     customer_->setFont(ui_font(10));
     for (const ClientRow& client : customers_)
         customer_->addItem(client.name);
@@ -207,6 +211,12 @@ bool EntryDialog::save() {
                                       [&project_name](const CategoryRow& row) { return row.name == project_name; });
     if (project == projects_.end())
         return false; // cannot happen: the choices come from the same list
+
+    if (entry_ && entry_->billit_order_id &&
+        !app_.prompter().careful_question(
+            this, QStringLiteral("Deze registratie staat al op concept #%1 bij Billit. Toch wijzigen?")
+                      .arg(*entry_->billit_order_id)))
+        return false;
 
     Database& db = app_.db();
     EntryValues values;

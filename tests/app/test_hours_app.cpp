@@ -1,6 +1,7 @@
 // The main window: start-up with the stored language and colours, the sidebar and views, and the
 // right-click menu of text fields.
 #include "app/context_menu.h"
+#include "app/dialog_prompter.h"
 #include "app/hours_app.h"
 #include "app/theme.h"
 #include "core/language.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 struct Settings {
@@ -213,6 +215,30 @@ private Q_SLOTS:
         right_click(box->viewport());
         QCOMPARE(menu->field(), combo);
         QVERIFY(!menu->isVisible());
+    }
+
+    void enter_answers_a_question_with_its_default_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("question: yes") << int(Prompter::Box::Question) << true;
+        QTest::newRow("warning question: yes") << int(Prompter::Box::WarningQuestion) << true;
+        QTest::newRow("careful question: no") << int(Prompter::Box::CarefulQuestion) << false;
+    }
+    void enter_answers_a_question_with_its_default() {
+        QFETCH(int, kind);
+        QFETCH(bool, answer);
+        DialogPrompter prompter;
+        // Presses Enter in the box as soon as it shows.
+        QTimer press;
+        press.setInterval(10);
+        connect(&press, &QTimer::timeout, [&press] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                press.stop();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        press.start();
+        QCOMPARE(prompter.message(Prompter::Box(kind), nullptr, "Tavimosto", "Toch?"), answer);
     }
 
     void closing_closes_the_store() {

@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "core/number_text.h"
 #include "core/palette.h"
+#include "core/text_case.h"
 #include "core/times.h"
 #include "core/vat.h"
 #include "support/fixed_clock.h"
@@ -307,6 +308,30 @@ private Q_SLOTS:
     void display_marks() {
         QCOMPARE(time_range_text(QStringLiteral("09:00"), QStringLiteral("17:30")), QStringLiteral("09:00–17:30"));
         QCOMPARE(MISSING_MARK, QStringLiteral("—"));
+    }
+
+    void full_lower_applies_the_final_sigma_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lower");
+        const auto row = [](const char* name, const char16_t* text, const char16_t* lower) {
+            QTest::newRow(name) << QString::fromUtf16(text) << QString::fromUtf16(lower);
+        };
+        row("word end", u"ΟΔΟΣ", u"οδος");
+        row("inside a word", u"ΣΟΦΙΑ", u"σοφια");
+        row("two words", u"ΟΔΟΣ ΟΔΟΣ", u"οδος οδος");
+        row("before a full stop", u"ΟΔΟΣ.", u"οδος.");
+        row("apostrophe inside the word", u"ΑΣ'Α", u"ασ'α");
+        row("combining mark after", u"ΟΔΟΣ\u0301", u"οδος\u0301");
+        row("alone", u"Σ", u"σ");
+        row("after a digit", u"1Σ", u"1σ");
+        row("capital I with dot", u"İstanbul", u"i\u0307stanbul");
+        row("ASCII", u"Acme BV", u"acme bv");
+        row("beyond the first plane", u"\U00010400Σ", u"\U00010428ς");
+    }
+    void full_lower_applies_the_final_sigma() {
+        QFETCH(QString, text);
+        QFETCH(QString, lower);
+        QCOMPARE(full_lower(text), lower);
     }
 
     void double_text_is_shortest_with_a_point_data() {

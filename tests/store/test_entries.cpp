@@ -90,6 +90,20 @@ private Q_SLOTS:
         QCOMPARE(result, found);
     }
 
+    void search_lower_cases_the_way_unicode_does() {
+        StoreFixture store;
+        Database& db = *store.db;
+        const qint64 client = db.add_customer(QStringLiteral("Οδος Ltd"));
+        db.add_entry(store.entry("2024-06-01", "09:00", "10:00", QStringLiteral("επισκευή οδος")));
+        db.add_entry(store.entry("2024-06-02", "09:00", "10:00", QStringLiteral("σοφια"), 1, client));
+        db.add_entry(store.entry("2024-06-03", "09:00", "10:00", QStringLiteral("οδοσ")));
+        const auto found = [&db](const QString& search) { return descriptions(db.entries(search)); };
+        // A capital sigma at a word's end is the final sigma; elsewhere the medial one.
+        QCOMPARE(found(QStringLiteral("ΟΔΟΣ")), QStringList({"επισκευή οδος"}));
+        QCOMPARE(found(QStringLiteral("ΣΟΦ")), QStringList({"σοφια"}));
+        QCOMPARE(found(QStringLiteral("ΔΟΣ LTD")), QStringList({"σοφια"})); // the client's name
+    }
+
     void category_filter() {
         StoreFixture store;
         Database& db = *store.db;

@@ -143,6 +143,23 @@ private Q_SLOTS:
         QCOMPARE(db.entries().front().customer_name(), QStringLiteral("Busy"));
     }
 
+    void running_timer_keeps_its_client() {
+        StoreFixture store;
+        Database& db = *store.db;
+        const qint64 timed = db.add_customer("Timed");
+        const qint64 other = db.add_customer("Other");
+        db.set_setting("timer_started", QStringLiteral("2024-06-05T09:00:00"));
+        db.set_setting("timer_customer", timed);
+        QCOMPARE(db.delete_customer(timed), 0);
+        QCOMPARE(client(db, timed).active, 0); // kept for the timer's entry, hidden from the lists
+        QCOMPARE(db.delete_customer(other), 0);
+        QCOMPARE(client(db, other).active, -1);
+        // Once the timer has stopped, nothing refers to it any more.
+        db.set_setting("timer_started", std::nullopt);
+        QCOMPARE(db.delete_customer(timed), 0);
+        QCOMPARE(client(db, timed).active, -1);
+    }
+
     void add_and_update_customer_trim_and_guard_names() {
         StoreFixture store;
         Database& db = *store.db;

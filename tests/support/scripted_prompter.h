@@ -32,7 +32,7 @@ public:
         shown.push_back({kind, parent, title, text});
         if (on_message)
             on_message(shown.back());
-        if (kind != Box::Question && kind != Box::WarningQuestion)
+        if (kind != Box::Question && kind != Box::WarningQuestion && kind != Box::CarefulQuestion)
             return true;
         if (answers.empty())
             return true;

@@ -1,4 +1,5 @@
 // The dashboard: the timer with its stored state, the week's figures and the recent entries.
+#include "core/times.h"
 #include "support/app_fixture.h"
 #include "views/dashboard_view.h"
 #include "views/entry_dialog.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <ctime>
 
 namespace {
 
@@ -27,6 +29,13 @@ void start_timer(AppFixture& fixture, const QString& client) {
     view->timer_button()->click();
 }
 
+// Types into a field as a user does: click into it, select what is there, type.
+void type_into(QWidget* field, const QString& text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
 QStringList timer_keys(Database& db) {
     QStringList present;
     for (const char* key : {"timer_started", "timer_project", "timer_customer", "timer_description"})
@@ -41,6 +50,12 @@ class TestDashboard : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() {
+        // A zone with daylight saving time; the other tests' June dates are far from its changes.
+        qputenv("TZ", "Europe/Brussels");
+        tzset();
+    }
+
     void timer_runs_from_clock_minute_to_clock_minute_data() {
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("stop");
@@ -60,14 +75,6 @@ private Q_SLOTS:
                                         << "10:15"
                                         << "10:16"
                                         << "0u 01m";
-        QTest::newRow("across midnight") << at(5, 23, 50, 0) << at(6, 0, 20, 0) << "2024-06-05"
-                                         << "23:50"
-                                         << "00:20"
-                                         << "0u 00m";
-        QTest::newRow("past a day") << at(5, 10, 0, 0) << at(6, 12, 0, 30) << "2024-06-05"
-                                    << "10:00"
-                                    << "12:00"
-                                    << "2u 00m";
     }
     void timer_runs_from_clock_minute_to_clock_minute() {
         QFETCH(QDateTime, start);
@@ -124,9 +131,9 @@ private Q_SLOTS:
         QCOMPARE(view->timer_note()->text(), QStringLiteral("Acme   •  Administratie"));
         QCOMPARE(fixture.db().get_setting("timer_description"), std::optional<QString>("Timerregistratie"));
         QCOMPARE(fixture.db().get_setting("timer_started"), std::optional<QString>("2024-06-05T10:15:42"));
-        // The stored name lost its blank, so the next refresh clears the typed text, even while running.
+        // While the timer runs a refresh shows the client as stored (without the blank), not the typed text.
         fixture.app->refresh_all();
-        QCOMPARE(view->timer_customer()->currentText(), QString());
+        QCOMPARE(view->timer_customer()->currentText(), QStringLiteral("Acme"));
     }
 
     void tick_shows_elapsed_time_from_the_stored_start() {
@@ -161,13 +168,159 @@ private Q_SLOTS:
         QCOMPARE(view->timer_label()->text(), QStringLiteral("00:30:00"));
         QVERIFY(!view->timer_customer()->isEnabled());
         QVERIFY(!view->timer_project()->isEnabled());
-        QCOMPARE(view->timer_project()->currentText(), QStringLiteral("Administratie")); // what the refresh chose
+        // The fields show the running timer's work, also after a refresh cycle.
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(view->timer_customer()->currentText(), QStringLiteral("Acme"));
+            QCOMPARE(view->timer_project()->currentText(), QStringLiteral("Overleg & voorbereiding"));
+            QCOMPARE(view->timer_desc()->text(), QStringLiteral("Overleg"));
+            fixture.app->refresh_all();
+        }
+        QCOMPARE(view->timer_note()->text(), QStringLiteral("Acme  •  Overleg & voorbereiding"));
         view->timer_button()->click();
         const EntryRow entry = fixture.db().entries().front();
         QCOMPARE(entry.customer_name(), QStringLiteral("Acme"));
         QCOMPARE(entry.project_name(), QStringLiteral("Overleg & voorbereiding"));
         QCOMPARE(entry.description, QStringLiteral("Overleg"));
         QCOMPARE(entry.start_time + "-" + entry.end_time, QStringLiteral("09:00-09:30"));
+    }
+
+    void timer_across_midnight_gives_one_entry_per_day() {
+        AppFixture fixture({}, at(5, 23, 50, 10));
+        fixture.app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.app.get()));
+        DashboardView* view = fixture.app->dashboard_view();
+        type_into(view->timer_customer()->lineEdit(), "Acme");
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        fixture.clock.set(at(6, 0, 20, 5));
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        QCOMPARE(view->timer_note()->text(), QStringLiteral("Timer opgeslagen als 2 registraties, één per dag."));
+        QStringList stored;
+        for (const EntryRow& entry : fixture.db().entries())
+            stored << entry.work_date + " " + time_range_text(entry.start_time, entry.end_time);
+        QCOMPARE(stored, QStringList({"2024-06-06 00:00–00:20", "2024-06-05 23:50–23:59"}));
+        QCOMPARE(view->stat("today")->text(), QStringLiteral("0u 20m"));
+        QCOMPARE(view->stat("week")->text(), QStringLiteral("0u 29m"));
+        QCOMPARE(timer_keys(fixture.db()), QStringList());
+
+        // Every entry it made opens in the entry dialog and saves unchanged.
+        EntryTable* recent = view->recent_tree();
+        for (int row = 0; row < 2; ++row) {
+            const QPoint cell = recent->visualRect(recent->model()->index(row, 0)).center();
+            // A double-click is a press, a release, then the double-click press and its release.
+            QTest::mouseClick(recent->viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(recent->viewport(), Qt::LeftButton, {}, cell);
+            auto* dialog = fixture.dialog<EntryDialog>();
+            QVERIFY(dialog);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("save"), Qt::LeftButton);
+            QCOMPARE(dialog->error_text(), QString());
+            QTRY_VERIFY(!fixture.dialog<EntryDialog>());
+        }
+    }
+
+    void description_changed_while_running_is_saved() {
+        AppFixture fixture;
+        DashboardView* view = fixture.app->dashboard_view();
+        type_into(view->timer_customer()->lineEdit(), "Acme");
+        type_into(view->timer_desc(), "Montage");
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        QCOMPARE(fixture.db().get_setting("timer_description"), std::optional<QString>("Montage"));
+
+        // Stored with the next tick, before any Stop: a restart keeps it.
+        type_into(view->timer_desc(), "Montage en test");
+        view->timer_tick();
+        QCOMPARE(fixture.db().get_setting("timer_description"), std::optional<QString>("Montage en test"));
+
+        // Typed and stopped at once: the entry gets what the field shows.
+        type_into(view->timer_desc(), "Oplevering");
+        fixture.clock.set(at(5, 11, 0, 0));
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        QCOMPARE(fixture.db().entries().front().description, QStringLiteral("Oplevering"));
+
+        // An emptied field shows the default as its placeholder, and the entry gets it.
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        type_into(view->timer_desc(), "x");
+        QTest::keyClick(view->timer_desc(), Qt::Key_Backspace);
+        QCOMPARE(view->timer_desc()->placeholderText(), QStringLiteral("Timerregistratie"));
+        fixture.clock.set(at(5, 11, 30, 0));
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        QCOMPARE(fixture.db().entries().front().description, QStringLiteral("Timerregistratie"));
+    }
+
+    void typed_client_is_never_completed() {
+        AppFixture fixture([](Database& db) { db.add_customer("Acme BV"); });
+        // Completion acts on the field with the keyboard focus, as in the real window.
+        fixture.app->show();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.app.get()));
+        DashboardView* view = fixture.app->dashboard_view();
+        type_into(view->timer_customer()->lineEdit(), "acme");
+        QTest::keyClick(view->timer_customer()->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(view->timer_customer()->currentText(), QStringLiteral("acme"));
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        QCOMPARE(view->timer_note()->text(), QStringLiteral("acme  •  Administratie"));
+        QStringList names;
+        for (const ClientRow& client : fixture.db().customers())
+            names << client.name;
+        QCOMPARE(names, QStringList({"acme", "Acme BV"}));
+
+        // The entry dialog takes the name as typed too.
+        QTest::mouseClick(fixture.app->add_hours_button(), Qt::LeftButton);
+        auto* dialog = fixture.dialog<EntryDialog>();
+        QVERIFY(dialog);
+        auto* customer = dialog->findChild<QComboBox*>("customer");
+        type_into(customer->lineEdit(), "ACME B");
+        QTest::keyClick(customer->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(customer->currentText(), QStringLiteral("ACME B"));
+        type_into(dialog->findChild<QLineEdit*>("description"), "Werk");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("save"), Qt::LeftButton);
+        QCOMPARE(fixture.db().entries().front().customer_name(), QStringLiteral("ACME B"));
+    }
+
+    void elapsed_time_follows_the_clock_across_daylight_saving_data() {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("now");
+        QTest::newRow("spring") << QDateTime(QDate(2025, 3, 30), QTime(1, 30))
+                                << QDateTime(QDate(2025, 3, 30), QTime(3, 30));
+        QTest::newRow("autumn") << QDateTime(QDate(2025, 10, 26), QTime(1, 30))
+                                << QDateTime(QDate(2025, 10, 26), QTime(3, 30));
+    }
+    void elapsed_time_follows_the_clock_across_daylight_saving() {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        AppFixture fixture({}, start);
+        DashboardView* view = fixture.app->dashboard_view();
+        type_into(view->timer_customer()->lineEdit(), "Acme");
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        fixture.clock.set(now);
+        view->timer_tick();
+        QCOMPARE(view->timer_label()->text(), QStringLiteral("02:00:00"));
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        QCOMPARE(view->recent_tree()->model()->index(0, EntryTableModel::Duration).data().toString(),
+                 QStringLiteral("2u 00m"));
+    }
+
+    void failing_store_never_stops_the_clock() {
+        AppFixture fixture(
+            [](Database& db) { db.set_setting("timer_started", QStringLiteral("2024-06-05T10:00:00")); });
+        HoursApp& app = *fixture.app;
+        QLabel* clock = app.dashboard_view()->timer_label();
+        QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("00:15:42"), 3000);
+        sql::Connection other(db_path());
+        other.exec("ALTER TABLE settings RENAME TO settings_away");
+        // Three ticks of the real clock fail.
+        QTest::qWait(3300);
+        QVERIFY(app.tick_armed());
+        QCOMPARE(fixture.prompter.shown.size(), std::size_t(1));
+        QCOMPARE(fixture.prompter.shown.front().kind, Prompter::Box::Error);
+        QVERIFY(fixture.prompter.shown.front().text.startsWith("De gegevens konden niet worden gelezen of bewaard."));
+
+        // The clock goes on once the store answers again; a later failure is told again.
+        other.exec("ALTER TABLE settings_away RENAME TO settings");
+        fixture.clock.set(at(5, 10, 20, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("00:20:00"), 3000);
+        other.exec("ALTER TABLE settings RENAME TO settings_away");
+        app.timer_tick();
+        QCOMPARE(fixture.prompter.shown.size(), std::size_t(2));
+        other.exec("ALTER TABLE settings_away RENAME TO settings");
     }
 
     void timer_choices_keep_only_real_clients() {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -321,6 +322,53 @@ private Q_SLOTS:
         QCOMPARE(box.title, QStringLiteral("Registratie verwijderen"));
         QCOMPARE(box.text, QStringLiteral("Wil je deze registratie verwijderen?"));
         QCOMPARE(box.parent.data(), fixture.app.get());
+    }
+
+    void changing_an_entry_on_a_draft_asks_first_data() {
+        QTest::addColumn<bool>("delete_it");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("edit, no") << false << false;
+        QTest::newRow("edit, yes") << false << true;
+        QTest::newRow("delete, no") << true << false;
+        QTest::newRow("delete, yes") << true << true;
+    }
+    void changing_an_entry_on_a_draft_asks_first() {
+        QFETCH(bool, delete_it);
+        QFETCH(bool, answer);
+        AppFixture fixture([](Database& db) {
+            const qint64 client = db.add_customer("Acme");
+            db.add_entry(values("2024-06-03", "09:00", "10:00", "Gefactureerd", 1, client));
+            db.mark_entries_billed({1}, 123456);
+        });
+        EntryTable* table = fixture.app->entries_view()->table();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(0, 3)).center());
+        const QString question = QStringLiteral("Deze registratie staat al op concept #123456 bij Billit. Toch %1?");
+        if (delete_it) {
+            fixture.prompter.answers = {true, answer};
+            QTest::mouseClick(fixture.find<QPushButton>("delete"), Qt::LeftButton);
+            QCOMPARE(fixture.prompter.texts().value(1), question.arg("verwijderen"));
+            QCOMPARE(fixture.db().entries().size(), std::size_t(answer ? 0 : 1));
+        } else {
+            fixture.prompter.answers = {answer};
+            QTest::mouseClick(fixture.find<QPushButton>("edit"), Qt::LeftButton);
+            auto* dialog = fixture.dialog<EntryDialog>();
+            QVERIFY(dialog);
+            auto* description = dialog->findChild<QLineEdit*>("description");
+            QTest::mouseClick(description, Qt::LeftButton);
+            QTest::keyClick(description, Qt::Key_End);
+            QTest::keyClicks(description, " en meer");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("save"), Qt::LeftButton);
+            QCOMPARE(fixture.prompter.texts().value(0), question.arg("wijzigen"));
+            QCOMPARE(fixture.db().entries().front().description,
+                     answer ? QStringLiteral("Gefactureerd en meer") : QStringLiteral("Gefactureerd"));
+            // Answered no, the dialog stays open with the typed text, to cancel or to save after all.
+            const QPointer<EntryDialog> still(dialog);
+            QCOMPARE(!still.isNull() && still->isVisible(), !answer);
+        }
+        const auto& box = fixture.prompter.shown.back();
+        QCOMPARE(box.kind, Prompter::Box::CarefulQuestion);
+        QCOMPARE(box.title, delete_it ? QStringLiteral("Registratie verwijderen") : QStringLiteral("Tavimosto"));
     }
 
     void csv_bytes_exactly() {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLatin1String>
+
+// The keys of the settings store that more than one part of the program reads or writes.
+namespace settings_keys {
+
+// The running timer: its start moment (local timestamp), category id, client id and description. The timer
+// runs exactly while the start is present and not empty.
+inline constexpr QLatin1String TIMER_STARTED("timer_started");
+inline constexpr QLatin1String TIMER_PROJECT("timer_project");
+inline constexpr QLatin1String TIMER_CUSTOMER("timer_customer");
+inline constexpr QLatin1String TIMER_DESCRIPTION("timer_description");
+
+} // namespace settings_keys
