@@ -354,14 +354,13 @@ private Q_SLOTS:
     void csv_formula_cells_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("hyperlink formula") << R"(=HYPERLINK("http://x","klik"))"
-                                           << QByteArray(R"("'=HYPERLINK(""http://x"",""klik"")") ");
-            QTest::newRow("plus") << "+31 6 1234 5678"
-                                           << QByteArray("'+31 6 1234 5678");
+        QTest::newRow("hyperlink formula")
+            << R"(=HYPERLINK("http://x","klik"))" << QByteArray(R"x("'=HYPERLINK(""http://x"",""klik"")")x");
+        QTest::newRow("plus") << "+31 6 1234 5678" << QByteArray("'+31 6 1234 5678");
         QTest::newRow("minus before text") << "-2+3+cmd|' /C calc'!A0" << QByteArray("'-2+3+cmd|' /C calc'!A0");
         QTest::newRow("at sign") << "@SUM(A1:A9)" << QByteArray("'@SUM(A1:A9)");
-        QTest::newRow("tab") << "	=1+1" << QByteArray("'	=1+1");
-        QTest::newRow("carriage return") << "=1+1" << QByteArray(""'=1+1"");
+        QTest::newRow("tab") << "\t=1+1" << QByteArray("'\t=1+1");
+        QTest::newRow("carriage return") << "\r=1+1" << QByteArray("\"'\r=1+1\"");
         QTest::newRow("lone minus") << "-" << QByteArray("'-");
         QTest::newRow("negative number") << "-5" << QByteArray("-5");
         QTest::newRow("signed fraction") << "+2,5" << QByteArray("+2,5");
