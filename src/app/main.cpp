@@ -2,6 +2,7 @@
 #include "app/guarded_application.h"
 #include "app/hours_app.h"
 #include "core/clock.h"
+#include "incoming/command_line_argument.h"
 #include "incoming/command_line_import.h"
 #include "incoming/incoming_view.h"
 #include "store/paths.h"
@@ -12,7 +13,14 @@
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
-    GuardedApplication application(argc, argv);
+    // The first argument is the document path as given, also when it looks like one of Qt's own options: it
+    // is taken before the application object exists, and Qt sees no arguments at all, so that it neither takes
+    // "-reverse" or "-style fusion" out of the list nor acts on them.
+    const std::optional<std::u16string> document = first_command_line_argument(argc, argv);
+    int toolkit_argc = 1;
+    static char fallback_name[] = "tavimosto";
+    char* toolkit_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
+    GuardedApplication application(toolkit_argc, toolkit_argv);
     application.setApplicationName(APP_NAME);
     DialogPrompter prompter;
     application.set_prompter(&prompter);
@@ -29,7 +37,8 @@ int main(int argc, char* argv[]) {
     }
     window->show();
     // The first argument, when given, is an hours document (opened from the file manager); the rest is ignored.
-    arm_command_line_import(*window->incoming_view(), QCoreApplication::arguments().mid(1));
+    arm_command_line_import(*window->incoming_view(),
+                            document ? QStringList{QString::fromStdU16String(*document)} : QStringList());
 
     // For a look at the window on a machine without a screen: save a picture of it and stop.
     const QString screenshot = qEnvironmentVariable("TAVIMOSTO_SCREENSHOT");

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -139,6 +140,59 @@ std::optional<QJsonObject> entry_record(const QJsonObject& entry, const QHash<QS
     };
 }
 
+// A JSON value that is an object with a known "version" and an "entries" list is a payload; any other value
+// is a damaged message.
+HoursPayload checked_payload(const QJsonValue& value) {
+    if (!value.isObject())
+        return payload_failure(HoursFailure::DamagedMessage);
+    const QJsonObject payload = value.toObject();
+    if (!is_known_version(payload.value(QLatin1String("version"))) ||
+        !payload.value(QLatin1String("entries")).isArray())
+        return payload_failure(HoursFailure::DamagedMessage);
+    return HoursPayload{std::nullopt, payload};
+}
+
+// The bytes of the regular file at `path`, or nothing when it is no regular file, cannot be read or holds
+// more than MAX_HOURS_DOCUMENT_BYTES. A pipe or a device is never opened: opening a pipe waits for a writer
+// and a device such as /dev/zero never ends.
+std::optional<QByteArray> read_document_bytes(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MAX_HOURS_DOCUMENT_BYTES)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    // The file may grow after it was looked at, so the reading itself stops one byte past the limit. One
+    // byte more than the expected size lets the usual read see the end without growing the buffer.
+    QByteArray content(qsizetype(info.size()) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == content.size()) {
+            if (filled > MAX_HOURS_DOCUMENT_BYTES)
+                return std::nullopt;
+            content.resize(qsizetype(std::min<qint64>(qint64(filled) * 2, MAX_HOURS_DOCUMENT_BYTES + 1)));
+        }
+        const qint64 read = file.read(content.data() + filled, content.size() - filled);
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            break;
+        filled += qsizetype(read);
+    }
+    content.truncate(filled);
+    return content;
+}
+
+// The JSON value of the hours document at `path`, or nothing when it is a damaged document.
+std::optional<QJsonValue> read_document_value(const QString& path) {
+    if (!is_hours_document_name(path))
+        return std::nullopt;
+    const std::optional<QByteArray> content = read_document_bytes(path);
+    if (!content || !is_utf8(*content))
+        return std::nullopt;
+    return parse_strict_json(*content);
+}
+
 } // namespace
 
 QString failure_message(HoursFailure failure) {
@@ -178,14 +232,10 @@ HoursPayload read_hours_message(const QString& text) {
     if (!bytes || !is_utf8(*bytes))
         return payload_failure(HoursFailure::DamagedMessage);
     const std::optional<QJsonValue> value = parse_strict_json(*bytes);
-    if (!value || !value->isObject())
+    if (!value)
         return payload_failure(HoursFailure::DamagedMessage);
 
-    const QJsonObject payload = value->toObject();
-    if (!is_known_version(payload.value(QLatin1String("version"))) ||
-        !payload.value(QLatin1String("entries")).isArray())
-        return payload_failure(HoursFailure::DamagedMessage);
-    return HoursPayload{std::nullopt, payload};
+    return checked_payload(*value);
 }
 
 HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
@@ -200,14 +250,15 @@ HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
     const qsizetype count = std::min(entries.size(), MAX_ENTRIES_READ);
     for (qsizetype i = 0; i < count; ++i) {
         const QJsonValue element = entries.at(i);
-        if (!element.isObject())
+        const std::optional<QJsonObject> record =
+            element.isObject() ? entry_record(element.toObject(), customers, worker) : std::nullopt;
+        if (!record) {
+            ++result.skipped_incomplete;
             continue;
-        const std::optional<QJsonObject> record = entry_record(element.toObject(), customers, worker);
-        if (!record)
-            continue;
-        bool added = false;
+        }
+        Database::MobileEntryOutcome outcome = Database::MobileEntryOutcome::ImportedBefore;
         try {
-            added = db.import_mobile_entry(*record);
+            outcome = db.import_mobile_entry_outcome(*record);
         } catch (const EncodingError&) {
             batch.commit();
             result.failure = HoursFailure::DamagedMessage;
@@ -222,12 +273,39 @@ HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
                 }
                 throw;
             }
+            ++result.skipped_client;
+            continue;
         }
-        if (added)
+        switch (outcome) {
+        case Database::MobileEntryOutcome::Added:
             result.stored.push_back(*record);
+            break;
+        case Database::MobileEntryOutcome::NoId:
+            ++result.skipped_incomplete;
+            break;
+        case Database::MobileEntryOutcome::UnkeptDateOrTime:
+            ++result.skipped_date_or_time;
+            break;
+        case Database::MobileEntryOutcome::ImportedBefore:
+            break;
+        }
     }
     batch.commit();
     return result;
+}
+
+QString skipped_entries_text(const HoursImport& result) {
+    const int total = result.skipped_incomplete + result.skipped_date_or_time + result.skipped_client;
+    if (total == 0)
+        return QString();
+    QStringList reasons;
+    if (result.skipped_incomplete > 0)
+        reasons << QStringLiteral("%1 onvolledig").arg(result.skipped_incomplete);
+    if (result.skipped_date_or_time > 0)
+        reasons << QStringLiteral("%1 met een ongeldige datum of tijd").arg(result.skipped_date_or_time);
+    if (result.skipped_client > 0)
+        reasons << QStringLiteral("%1 met een klantnaam of btw-nummer van een andere klant").arg(result.skipped_client);
+    return QStringLiteral("%1 registratie(s) overgeslagen: %2.").arg(total).arg(reasons.join(QStringLiteral(", ")));
 }
 
 HoursImport import_hours_message(Database& db, const QString& text) {
@@ -247,15 +325,7 @@ bool is_hours_document_name(const QString& path) {
 }
 
 HoursDocument read_hours_document(const QString& path) {
-    if (!is_hours_document_name(path))
-        return document_failure();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return document_failure();
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError || !is_utf8(content))
-        return document_failure();
-    const std::optional<QJsonValue> value = parse_strict_json(content);
+    const std::optional<QJsonValue> value = read_document_value(path);
     if (!value)
         return document_failure();
 
@@ -263,4 +333,13 @@ HoursDocument read_hours_document(const QString& path) {
     const QByteArray encoded =
         write_json(*value).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return HoursDocument{std::nullopt, HOURS_DATA_MARKER + QString::fromLatin1(encoded)};
+}
+
+HoursPayload read_hours_document_payload(const QString& path) {
+    // The file's bytes are gone once the value is built, and no message text is made: the value is the one
+    // that the written-back message would give.
+    const std::optional<QJsonValue> value = read_document_value(path);
+    if (!value)
+        return payload_failure(HoursFailure::DamagedDocument);
+    return checked_payload(*value);
 }

@@ -27,6 +27,11 @@ inline constexpr QLatin1StringView DEFAULT_EMPLOYEE("Personeel");
 inline constexpr QLatin1StringView DEFAULT_CATEGORY("Andere");
 // Entries after this many elements of "entries" are not read.
 inline constexpr qsizetype MAX_ENTRIES_READ = 100;
+// The largest hours document that is read. Of a document only the first MAX_ENTRIES_READ entries count, a
+// complete entry takes a few hundred bytes, and a customer table a few hundred per client: real documents stay
+// well below a megabyte. 64 MiB leaves room for documents with many thousands of unread entries while the
+// memory that reading one takes stays a few hundred megabytes; anything larger is treated as damaged.
+inline constexpr qint64 MAX_HOURS_DOCUMENT_BYTES = qint64(64) * 1024 * 1024;
 
 // Why reading an hours message or document ended as a whole.
 enum class HoursFailure {
@@ -58,7 +63,17 @@ struct HoursImport {
     // (true when the entry has none). After a failure while storing, the entries stored before it: they stay
     // in the store, but the import as a whole failed.
     std::vector<QJsonObject> stored;
+    // Entries among those read that were not stored for a reason other than having been imported before:
+    // not an object or missing a required value (an id of blanks included), a date or time in a form the
+    // store does not keep, or a client name or VAT number that belongs to another client.
+    int skipped_incomplete = 0;
+    int skipped_date_or_time = 0;
+    int skipped_client = 0;
 };
+
+// The line that tells how many entries were skipped and why, or an empty text when none were skipped for a
+// reason other than having been imported before (Dutch only).
+QString skipped_entries_text(const HoursImport& result);
 
 // Hands every complete entry among the first MAX_ENTRIES_READ of the payload to the store, each committed on
 // its own. An entry whose client the store refuses (its name or VAT number belongs to another client) is
@@ -80,5 +95,11 @@ struct HoursDocument {
 };
 
 // Reads the document at `path` and writes its JSON value back as an hours message, which reads the same as
-// the file's value would. Stores nothing.
+// the file's value would. Only a regular file (or a link to one) of at most MAX_HOURS_DOCUMENT_BYTES is read:
+// a pipe, a device, a folder or a larger file is a damaged document. Stores nothing.
 HoursDocument read_hours_document(const QString& path);
+
+// Reads the document at `path` straight to its checked payload: the outcome that read_hours_message gives for
+// the message of read_hours_document, without building that message (a damaged document, a damaged message
+// for JSON that is no hours payload, or the payload). Stores nothing.
+HoursPayload read_hours_document_payload(const QString& path);

@@ -135,9 +135,23 @@ void IncomingView::import_whatsapp_dialog() {
 }
 
 bool IncomingView::import_whatsapp_message(const QString& text) {
+    return import_payload(read_hours_message(text));
+}
+
+bool IncomingView::import_document_path(const QString& path) {
+    // A document goes straight to its payload: the same outcome as its written-back message would give, at a
+    // fraction of the memory for a large document.
+    return import_payload(read_hours_document_payload(path));
+}
+
+bool IncomingView::import_payload(const HoursPayload& read) {
+    if (read.failure) {
+        app_.prompter().error(&app_, failure_message(*read.failure));
+        return false;
+    }
     HoursImport result;
     try {
-        result = import_hours_message(app_.db(), text);
+        result = import_hours_payload(app_.db(), read.payload);
     } catch (const StoreError& error) {
         // A busy or failing database file. Entries stored before stay stored; the import is reported as
         // failed, so the user can simply import the same message again later.
@@ -153,21 +167,16 @@ bool IncomingView::import_whatsapp_message(const QString& text) {
     model_->add_import(result.stored);
     app_.refresh_all();
     const auto count = static_cast<qsizetype>(result.stored.size());
+    // Entries refused for their content would otherwise look like entries imported before.
+    const QString skipped = skipped_entries_text(result);
+    const QString second_line = skipped.isEmpty() ? QString() : QStringLiteral("\n") + skipped;
     if (count > 0) {
         set_status(QStringLiteral("%1 registratie(s) uit WhatsApp geïmporteerd").arg(count), ::palette().TEAL);
-        app_.prompter().information(&app_, QStringLiteral("%1 registratie(s) zijn toegevoegd.").arg(count));
+        app_.prompter().information(&app_,
+                                    QStringLiteral("%1 registratie(s) zijn toegevoegd.").arg(count) + second_line);
     } else {
         set_status(QStringLiteral("Geen nieuwe registraties — mogelijk al geïmporteerd"), ::palette().MUTED);
-        app_.prompter().information(&app_, QStringLiteral("Dit bericht bevat geen nieuwe registraties."));
+        app_.prompter().information(&app_, QStringLiteral("Dit bericht bevat geen nieuwe registraties.") + second_line);
     }
     return true;
-}
-
-bool IncomingView::import_document_path(const QString& path) {
-    const HoursDocument document = read_hours_document(path);
-    if (document.failure) {
-        app_.prompter().error(&app_, failure_message(*document.failure));
-        return false;
-    }
-    return import_whatsapp_message(document.message);
 }

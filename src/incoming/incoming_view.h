@@ -2,6 +2,7 @@
 
 #include "app/prompter.h"
 
+#include "incoming/hours_reader.h"
 #include "incoming/paste_dialog.h"
 
 #include <QFrame>
@@ -40,6 +41,8 @@ public:
     PasteDialog* paste_dialog() const { return dialog_; }
 
 private:
+    // Stores the entries of a payload read from a message or a document and reports the outcome.
+    bool import_payload(const HoursPayload& read);
     void set_status(const QString& text, const QString& color);
 
     HoursApp& app_;

@@ -2,10 +2,27 @@
 
 #include "core/times.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
 namespace {
+
+// A text that a spreadsheet program could run as a formula when it opens the file, with a leading apostrophe
+// so that it is shown as text instead. Descriptions and client names also come from subcontractors' messages.
+// Only a text that starts with "=", "+", "-", "@", a tab or a carriage return is changed, and of those not a
+// plain number such as "-5" or "+2,5", which a spreadsheet reads as that number and never as a formula.
+QString neutralised(const QString& value) {
+    if (value.isEmpty())
+        return value;
+    const QChar first = value.front();
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+        return value;
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?$"));
+    if (number.match(value).hasMatch())
+        return value;
+    return QLatin1Char('\'') + value;
+}
 
 QString field(const QString& value) {
     if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\r')) &&
@@ -34,9 +51,11 @@ QByteArray csv_bytes(const std::vector<EntryRow>& entries) {
                      QStringLiteral("Categorie"), QStringLiteral("Opdracht / taak / uitgevoerd werk"),
                      QStringLiteral("Factureerbaar"), QStringLiteral("Uurtarief excl. btw (cent)")});
     for (const EntryRow& entry : entries) {
-        append_row(out, {entry.work_date, entry.start_time, entry.end_time,
-                         QString::number(safe_minutes_between(entry.start_time, entry.end_time)), entry.customer_name(),
-                         entry.customer_vat_number(), entry.project_name(), entry.description,
+        // Every stored text is neutralised; the numbers and "Ja"/"Nee" are the program's own.
+        append_row(out, {neutralised(entry.work_date), neutralised(entry.start_time), neutralised(entry.end_time),
+                         QString::number(safe_minutes_between(entry.start_time, entry.end_time)),
+                         neutralised(entry.customer_name()), neutralised(entry.customer_vat_number()),
+                         neutralised(entry.project_name()), neutralised(entry.description),
                          entry.billable != 0 ? QStringLiteral("Ja") : QStringLiteral("Nee"),
                          QString::number(entry.customer_hourly_rate_cents())});
     }

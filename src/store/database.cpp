@@ -767,10 +767,14 @@ void Database::mark_entries_billed(const std::vector<qint64>& ids, qint64 order_
 }
 
 bool Database::import_mobile_entry(const QJsonObject& record) {
+    return import_mobile_entry_outcome(record) == MobileEntryOutcome::Added;
+}
+
+Database::MobileEntryOutcome Database::import_mobile_entry_outcome(const QJsonObject& record) {
     auto text = [&record](const char* key) { return text_form(record, QLatin1String(key)); };
     const QString source_id = text("deviceEntryId").value_or(QString()).trimmed();
     if (source_id.isEmpty())
-        return false;
+        return MobileEntryOutcome::NoId;
 
     auto already_imported = [this, &source_id] {
         auto query = connection_.query("SELECT 1 FROM entries WHERE mobile_source_id = :source LIMIT 1");
@@ -778,14 +782,14 @@ bool Database::import_mobile_entry(const QJsonObject& record) {
         return query->step();
     };
     if (already_imported())
-        return false;
+        return MobileEntryOutcome::ImportedBefore;
 
     // Only the forms the store keeps: a real calendar date and a time of day (seconds are dropped).
     const QString work_date = text("workDate").value_or(QString());
     const auto start_time = read_clock_time(text("startTime").value_or(QString()));
     const auto end_time = read_clock_time(text("endTime").value_or(QString()));
     if (!is_stored_date(work_date) || !start_time || !end_time)
-        return false;
+        return MobileEntryOutcome::UnkeptDateOrTime;
 
     const std::optional<qint64> customer_id =
         ensure_customer(text("customerName").value_or(QString()), text("customerVatNumber").value_or(QString()));
@@ -799,7 +803,7 @@ bool Database::import_mobile_entry(const QJsonObject& record) {
     // the same document cannot slip the same entry in between.
     sql::Transaction transaction(connection_);
     if (already_imported())
-        return false;
+        return MobileEntryOutcome::ImportedBefore;
     auto insert = connection_.query(
         "INSERT INTO entries (customer_id, project_id, work_date, start_time, end_time, description, billable,"
         " created_at, mobile_source_id, mobile_employee, mobile_company, mobile_employee_role,"
@@ -820,5 +824,5 @@ bool Database::import_mobile_entry(const QJsonObject& record) {
     insert->bind(":number", text("employeeNumber").value_or(QString()));
     insert->run();
     transaction.commit();
-    return true;
+    return MobileEntryOutcome::Added;
 }

@@ -76,6 +76,10 @@ public:
     // Takes in one entry sent from the companion app, once only. False when it was refused: no id, an id
     // imported before, or a date or time that is not in a form the store keeps.
     bool import_mobile_entry(const QJsonObject& record);
+    // What became of an entry sent from the companion app.
+    enum class MobileEntryOutcome { Added, NoId, ImportedBefore, UnkeptDateOrTime };
+    // import_mobile_entry, telling why an entry was refused.
+    MobileEntryOutcome import_mobile_entry_outcome(const QJsonObject& record);
 
 private:
     void create_schema();

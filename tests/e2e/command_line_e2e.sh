@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program with an hours document on its command line, as the file manager does: the entries
 # are imported after start-up and an information box says so; the same document again adds nothing; a file
-# that is not an hours document gives an error box while the window stays open.
+# that is not an hours document gives an error box while the window stays open. A first argument that looks
+# like one of Qt's own options is still the document path: Qt neither takes it out nor acts on it.
 set -euo pipefail
 program=$1
 data=$(mktemp -d)
@@ -19,6 +20,10 @@ cat >"$data/uren.tavimosto" <<'JSON'
   "category": "Montage"}]}
 JSON
 echo "geen uren" >"$data/notitie.txt"
+cat >"$data/later.tavimosto" <<'JSON'
+{"version": 2, "employeeName": "Piet", "entries": [
+ {"id": "e2e-3", "date": "2025-03-10", "start": "08:00", "end": "09:00", "customer": "Acme", "task": "Later"}]}
+JSON
 
 # Runs the program with the given arguments, waits for its box next to the main window, presses Enter in the
 # box, checks that the main window is still there, then closes it with Ctrl+Q.
@@ -71,3 +76,12 @@ echo "end-to-end: the same document again added nothing"
 run_with_box "$data/notitie.txt"
 [ "$(count)" = 2 ] || { echo "a text file changed the entries"; exit 1; }
 echo "end-to-end: a text file gave an error box and the window stayed open"
+
+# "-reverse" and "-style" are Qt options; here they are the document path, which is no hours document, so
+# the error box appears and the document after them is not imported.
+cd "$data"
+run_with_box -reverse "$data/later.tavimosto"
+[ "$(count)" = 2 ] || { echo "the document after -reverse was imported: $(count)"; exit 1; }
+run_with_box -style fusion "$data/later.tavimosto"
+[ "$(count)" = 2 ] || { echo "the document after -style fusion was imported: $(count)"; exit 1; }
+echo "end-to-end: a first argument that looks like a Qt option is the document path"

@@ -91,8 +91,10 @@ void fuzz_document(const QByteArray& bytes, std::uint8_t name_choice) {
     }
 
     const HoursDocument document = read_hours_document(path);
+    const HoursPayload direct = read_hours_document_payload(path);
     if (document.failure) {
         expect(*document.failure == HoursFailure::DamagedDocument, "a document fails as a damaged document");
+        expect(direct.failure == HoursFailure::DamagedDocument, "read straight, a damaged document fails alike");
         expect(!value || !is_utf8(bytes) || !is_hours_document_name(path),
                "a readable document with a sound name is not refused");
         return;
@@ -101,6 +103,8 @@ void fuzz_document(const QByteArray& bytes, std::uint8_t name_choice) {
     expect(document.message.startsWith(HOURS_DATA_MARKER), "the built message starts with the marker");
     const HoursPayload read = read_hours_message(document.message);
     check_read(read);
+    expect(direct.failure == read.failure && direct.payload == read.payload,
+           "a document read straight to its payload reads as its written-back message");
     expect(read.failure != HoursFailure::NotAMessage, "the built message has its marker");
     if (is_known_payload(*value)) {
         expect(!read.failure, "a document holding a payload reads");

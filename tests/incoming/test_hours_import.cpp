@@ -10,6 +10,9 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <map>
 #include <string>
 
@@ -325,6 +328,53 @@ private Q_SLOTS:
         QCOMPARE(count_entries(store), 1);
     }
 
+    void skipped_entries_are_counted_by_reason_data() {
+        QTest::addColumn<QByteArrayList>("entries");
+        QTest::addColumn<QList<int>>("counts"); // incomplete, date or time, client
+        QTest::addColumn<QString>("text");
+
+        const QByteArray clash =
+            entry_json({{"id", R"("clash")"}, {"customer", R"("Beta")"}, {"customerVat", R"("BE0123456789")"}});
+        const QByteArray before = entry_json({{"id", R"("eerder")"}});
+        QTest::newRow("nothing skipped") << QByteArrayList{entry_with_id(1)} << QList<int>{0, 0, 0} << QString();
+        QTest::newRow("imported before is no skip") << QByteArrayList{before} << QList<int>{0, 0, 0} << QString();
+        QTest::newRow("incomplete") << QByteArrayList{"5", entry_json({{"task", nullptr}}),
+                                                      entry_json({{"id", R"("   ")"}}), entry_with_id(1)}
+                                    << QList<int>{3, 0, 0} << "3 registratie(s) overgeslagen: 3 onvolledig.";
+        QTest::newRow("date and time not kept")
+            << QByteArrayList{entry_json({{"id", R"("a")"}, {"date", R"("2023-02-29")"}}),
+                              entry_json({{"id", R"("b")"}, {"start", R"("9 uur")"}}),
+                              entry_json({{"id", R"("c")"}, {"end", R"("25:00")"}})}
+            << QList<int>{0, 3, 0} << "3 registratie(s) overgeslagen: 3 met een ongeldige datum of tijd.";
+        QTest::newRow("client of another") << QByteArrayList{clash, before} << QList<int>{0, 0, 1}
+                                           << "1 registratie(s) overgeslagen: 1 met een klantnaam of btw-nummer van "
+                                              "een andere klant.";
+        QTest::newRow("every reason")
+            << QByteArrayList{before, clash, "null", entry_json({{"id", R"("d")"}, {"date", R"("03-06-2024")"}})}
+            << QList<int>{1, 1, 1}
+            << "3 registratie(s) overgeslagen: 1 onvolledig, 1 met een ongeldige datum of tijd, 1 met een klantnaam "
+               "of btw-nummer van een andere klant.";
+    }
+
+    void skipped_entries_are_counted_by_reason() {
+        QFETCH(QByteArrayList, entries);
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, text);
+        StoreFixture store;
+        store.db->add_customer("Alpha", "BE0123456789");
+        store.db->add_customer("Beta");
+        QVERIFY(store.db->import_mobile_entry(QJsonObject{{"deviceEntryId", "eerder"},
+                                                          {"workDate", "2024-06-03"},
+                                                          {"startTime", "09:00"},
+                                                          {"endTime", "10:00"},
+                                                          {"customerName", "Acme"}}));
+
+        const HoursImport result = import_hours_message(*store.db, message_of(payload_json(entries)));
+        QVERIFY(!result.failure);
+        QCOMPARE((QList<int>{result.skipped_incomplete, result.skipped_date_or_time, result.skipped_client}), counts);
+        QCOMPARE(skipped_entries_text(result), text);
+    }
+
     void failed_message_stores_nothing_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("failure");
@@ -407,11 +457,18 @@ private Q_SLOTS:
         QFETCH(int, outcome);
         StoreFixture store;
         QTemporaryDir folder;
-        const HoursDocument document = read_hours_document(write_file(folder, name, content));
+        const QString path = write_file(folder, name, content);
+        const HoursDocument document = read_hours_document(path);
+        // Reading straight to the payload gives what reading the written-back message gives.
+        const HoursPayload direct = read_hours_document_payload(path);
         if (outcome == int(HoursFailure::DamagedDocument)) {
             QCOMPARE(document.failure, std::optional<HoursFailure>(HoursFailure::DamagedDocument));
+            QCOMPARE(direct.failure, std::optional<HoursFailure>(HoursFailure::DamagedDocument));
             return;
         }
+        const HoursPayload via_message = read_hours_message(document.message);
+        QCOMPARE(direct.failure, via_message.failure);
+        QCOMPARE(direct.payload, via_message.payload);
         QVERIFY(!document.failure);
         QVERIFY(document.message.startsWith("VEDO_RASK_DATA:"));
         const HoursImport result = import_hours_message(*store.db, document.message);
@@ -424,12 +481,50 @@ private Q_SLOTS:
     }
 
     void unreadable_documents() {
+        // Nothing here may be opened or read to its end: a pipe waits for a writer for ever, a device never
+        // ends or has no size. Each is a damaged document, and the reading returns.
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir("map.tavimosto"));
-        QCOMPARE(read_hours_document(folder.filePath("map.tavimosto")).failure,
-                 std::optional<HoursFailure>(HoursFailure::DamagedDocument));
-        QCOMPARE(read_hours_document(folder.filePath("weg.tavimosto")).failure,
-                 std::optional<HoursFailure>(HoursFailure::DamagedDocument));
+        QStringList paths = {folder.filePath("map.tavimosto"), folder.filePath("weg.tavimosto")};
+#ifdef Q_OS_UNIX
+        const QString pipe = folder.filePath("pijp.tavimosto");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString endless = folder.filePath("nul.tavimosto");
+        QVERIFY(QFile::link("/dev/zero", endless));
+        const QString device = folder.filePath("leeg.tavimosto");
+        QVERIFY(QFile::link("/dev/null", device));
+        paths << pipe << endless << device;
+#endif
+        for (const QString& path : paths) {
+            QCOMPARE(read_hours_document(path).failure, std::optional<HoursFailure>(HoursFailure::DamagedDocument));
+            QCOMPARE(read_hours_document_payload(path).failure,
+                     std::optional<HoursFailure>(HoursFailure::DamagedDocument));
+        }
+    }
+
+    void oversized_document_is_damaged() {
+        // A sound payload followed by white space up to one byte past the limit: the size alone refuses it.
+        QTemporaryDir folder;
+        const QString path = write_file(folder, "groot.tavimosto", payload_json({entry_with_id(1)}));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            const QByteArray blanks(1024 * 1024, ' ');
+            while (file.size() + blanks.size() <= MAX_HOURS_DOCUMENT_BYTES)
+                QCOMPARE(file.write(blanks), blanks.size());
+            const QByteArray rest(MAX_HOURS_DOCUMENT_BYTES + 1 - file.size(), ' ');
+            QCOMPARE(file.write(rest), rest.size());
+            QVERIFY(file.flush());
+            QCOMPARE(file.size(), MAX_HOURS_DOCUMENT_BYTES + 1);
+        }
+        QCOMPARE(read_hours_document(path).failure, std::optional<HoursFailure>(HoursFailure::DamagedDocument));
+        QCOMPARE(read_hours_document_payload(path).failure, std::optional<HoursFailure>(HoursFailure::DamagedDocument));
+
+        // One byte less is a document like any other.
+        QVERIFY(QFile::resize(path, MAX_HOURS_DOCUMENT_BYTES));
+        const HoursPayload read = read_hours_document_payload(path);
+        QVERIFY(!read.failure);
+        QCOMPARE(read.payload.value("entries").toArray().size(), 1);
     }
 
     void document_reads_like_its_payload() {

@@ -109,6 +109,23 @@ private Q_SLOTS:
         }
     }
 
+    void refused_entries_are_named_on_a_second_line() {
+        IncomingFixture f;
+        const QString message = hours_message(
+            hours_payload({hours_entry("e1"), hours_entry("e2", "09:00", "24:00"), hours_entry("e3", "9 uur")}));
+
+        QVERIFY(f.paste_and_import(message).isNull());
+        const QString skipped = QStringLiteral("2 registratie(s) overgeslagen: 2 met een ongeldige datum of tijd.");
+        QCOMPARE(f.prompter().texts(), QStringList{"1 registratie(s) zijn toegevoegd.\n" + skipped});
+
+        // Again: the entry imported before is no news, the refused ones are still named.
+        QVERIFY(f.paste_and_import(message).isNull());
+        QCOMPARE(f.prompter().texts().last(), "Dit bericht bevat geen nieuwe registraties.\n" + skipped);
+        QCOMPARE(f.view->status_line()->text(), QStringLiteral("Geen nieuwe registraties — mogelijk al geïmporteerd"));
+        QCOMPARE(stored_count(f), 1);
+        QCOMPARE(f.prompter().shown.back().kind, Box::Information);
+    }
+
     void three_new_entries_stand_on_top_newest_first() {
         IncomingFixture f;
         QVERIFY(f.view->import_whatsapp_message(hours_message(hours_payload({hours_entry("e0")}))));

@@ -3,6 +3,7 @@
 #include "invoicing/billit_api.h"
 #include "invoicing/billit_client.h"
 #include "invoicing/billit_connection_test.h"
+#include "invoicing/billit_order_reply.h"
 #include "support/test_http_server.h"
 
 #include <QElapsedTimer>
@@ -107,11 +108,111 @@ private Q_SLOTS:
         server.answer(status, body);
         BillitClient client = client_for(server);
 
-        const BillitReply reply = client.account_information(CREDENTIALS);
+        // The order request keeps the body; the connection test judges the status line alone.
+        const BillitReply reply = client.create_order(CREDENTIALS, "{}");
         QVERIFY2(reply.answered, qPrintable(reply.error));
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.body, body);
         QVERIFY(reply.error.isEmpty());
+
+        const BillitReply test = client.account_information(CREDENTIALS);
+        QVERIFY2(test.answered, qPrintable(test.error));
+        QCOMPARE(test.status, status);
+        QCOMPARE(test.body, QByteArray());
+    }
+
+    void order_goes_out_once_when_the_connection_closes_data() {
+        QTest::addColumn<int>("closing");
+        QTest::newRow("reset") << int(TestHttpServer::Closing::Reset);
+        QTest::newRow("normal close") << int(TestHttpServer::Closing::Normal);
+    }
+    void order_goes_out_once_when_the_connection_closes() {
+        // The service may have taken the order before it closed: one press, one request.
+        QFETCH(int, closing);
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        server.close_connections(TestHttpServer::Closing(closing));
+        BillitClient client = client_for(server);
+
+        const BillitReply reply = client.create_order(CREDENTIALS, R"({"OrderType":"Invoice"})");
+        QVERIFY(!reply.answered);
+        QVERIFY2(reply.error.contains(QLatin1String("verbrak de verbinding")), qPrintable(reply.error));
+        QCoreApplication::processEvents();
+        QCOMPARE(server.requests().size(), std::size_t(1));
+        QCOMPARE(server.requests().front().body, QByteArray(R"({"OrderType":"Invoice"})"));
+
+        // Pressing again sends the order again, once, and an answer comes through.
+        server.answer(200, "815");
+        const BillitReply again = client.create_order(CREDENTIALS, R"({"OrderType":"Invoice"})");
+        QVERIFY2(again.answered, qPrintable(again.error));
+        QCOMPARE(again.body, QByteArray("815"));
+        QCOMPARE(server.requests().size(), std::size_t(2));
+    }
+
+    void connection_test_judges_the_status_line_alone_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("endless"); // else a trickle that stops halfway
+        QTest::newRow("200, body trickling") << 200 << false;
+        QTest::newRow("403, body trickling") << 403 << false;
+        QTest::newRow("200, endless body") << 200 << true;
+    }
+    void connection_test_judges_the_status_line_alone() {
+        // A body that trickles and then stops, or one that never ends, must not hold up the test's answer.
+        QFETCH(int, status);
+        QFETCH(bool, endless);
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        if (endless)
+            server.send_endless(status, 4 * MAX_BILLIT_REPLY_BYTES);
+        else
+            server.trickle(status, 1000, 10, 50);
+        BillitClient client = client_for(server, 300ms);
+
+        const BillitReply reply = client.account_information(CREDENTIALS);
+        QVERIFY2(reply.answered, qPrintable(reply.error));
+        QCOMPARE(reply.status, status);
+        QVERIFY(reply.body.isEmpty());
+        QCOMPARE(server.requests().size(), std::size_t(1));
+    }
+
+    void order_reply_body_is_bounded_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("size"); // of the body; 0: a body without end
+        QTest::addColumn<bool>("read");
+        QTest::newRow("200 at the limit") << 200 << qint64(MAX_BILLIT_REPLY_BYTES) << true;
+        QTest::newRow("200 one byte over") << 200 << qint64(MAX_BILLIT_REPLY_BYTES + 1) << false;
+        QTest::newRow("500 one byte over") << 500 << qint64(MAX_BILLIT_REPLY_BYTES + 1) << false;
+        QTest::newRow("200 without end") << 200 << qint64(0) << false;
+    }
+    void order_reply_body_is_bounded() {
+        QFETCH(int, status);
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        TestHttpServer server;
+        QVERIFY(server.listening());
+        if (size == 0) {
+            server.send_endless(status, 4 * MAX_BILLIT_REPLY_BYTES);
+        } else {
+            QByteArray body(size, ' ');
+            body.replace(0, 3, "815");
+            server.answer(status, body);
+        }
+        BillitClient client = client_for(server);
+
+        const BillitReply reply = client.create_order(CREDENTIALS, "{}");
+        if (read) {
+            QVERIFY2(reply.answered, qPrintable(reply.error));
+            QCOMPARE(reply.body.size(), size);
+            QCOMPARE(read_billit_order_reply(reply).order_id, std::optional<qint64>(815));
+            return;
+        }
+        QVERIFY(!reply.answered);
+        QVERIFY(reply.body.isEmpty());
+        QCOMPARE(reply.error, QStringLiteral("Het antwoord van 127.0.0.1 is groter dan 8 MiB en is niet gelezen."));
+        QCOMPARE(read_billit_order_reply(reply).message,
+                 QStringLiteral("De Billit-koppeling is mislukt.\nHet antwoord van 127.0.0.1 is groter dan 8 MiB en "
+                                "is niet gelezen."));
+        QCOMPARE(server.requests().size(), std::size_t(1));
     }
 
     void silent_server_runs_into_the_time_out() {

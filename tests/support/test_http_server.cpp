@@ -1,7 +1,10 @@
 #include "support/test_http_server.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,20 @@ void TestHttpServer::answer(int status, const QByteArray& body, const Headers& h
     headers_ = headers;
 }
 
+void TestHttpServer::trickle(int status, qint64 announced, int bytes, int interval_ms) {
+    behaviour_ = Behaviour::Trickle;
+    status_ = status;
+    announced_ = announced;
+    trickle_bytes_ = bytes;
+    trickle_interval_ms_ = interval_ms;
+}
+
+void TestHttpServer::send_endless(int status, qint64 cap) {
+    behaviour_ = Behaviour::Endless;
+    status_ = status;
+    endless_cap_ = cap;
+}
+
 void TestHttpServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         buffers_.insert(socket, QByteArray());
@@ -123,21 +140,64 @@ void TestHttpServer::respond(QTcpSocket* socket) {
     case Behaviour::Silent:
         return;
     case Behaviour::Close:
-        socket->abort();
+        if (closing_ == Closing::Reset)
+            socket->abort();
+        else
+            socket->disconnectFromHost();
         return;
+    case Behaviour::Trickle:
+        socket->write(head(announced_));
+        trickle_next(socket, trickle_bytes_);
+        return;
+    case Behaviour::Endless: {
+        socket->write(head(-1));
+        // More goes out each time the client has taken what was written.
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { send_more(socket); });
+        send_more(socket);
+        return;
+    }
     case Behaviour::Answer:
         break;
     }
     // 204 and 304 replies carry no body by the rules of HTTP.
     const bool bodyless = status_ == 204 || status_ == 304;
-    QByteArray reply = "HTTP/1.1 " + QByteArray::number(status_) + ' ' + reason_phrase(status_) + "\r\n";
-    for (const auto& [name, value] : headers_)
-        reply += name + ": " + value + "\r\n";
-    if (!bodyless)
-        reply += "Content-Length: " + QByteArray::number(body_.size()) + "\r\n";
-    reply += "Connection: close\r\n\r\n";
+    QByteArray reply = head(bodyless ? -1 : body_.size());
     if (!bodyless)
         reply += body_;
     socket->write(reply);
     socket->disconnectFromHost();
+}
+
+// The status line and headers; a Content-Length header unless `length` is negative.
+QByteArray TestHttpServer::head(qint64 length) const {
+    QByteArray reply = "HTTP/1.1 " + QByteArray::number(status_) + ' ' + reason_phrase(status_) + "\r\n";
+    for (const auto& [name, value] : headers_)
+        reply += name + ": " + value + "\r\n";
+    if (length >= 0)
+        reply += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    return reply + "Connection: close\r\n\r\n";
+}
+
+void TestHttpServer::trickle_next(QTcpSocket* socket, int left) {
+    if (left <= 0)
+        return;
+    const QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(trickle_interval_ms_, socket, [this, alive, left] {
+        if (!alive || alive->state() != QAbstractSocket::ConnectedState)
+            return;
+        alive->write(" ");
+        ++body_bytes_sent_;
+        trickle_next(alive, left - 1);
+    });
+}
+
+void TestHttpServer::send_more(QTcpSocket* socket) {
+    constexpr qint64 CHUNK = 64 * 1024;
+    if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+        return;
+    const qint64 size = std::min(CHUNK, endless_cap_ - body_bytes_sent_);
+    if (size <= 0)
+        return;
+    socket->write(QByteArray(size, ' '));
+    body_bytes_sent_ += size;
 }

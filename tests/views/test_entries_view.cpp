@@ -399,6 +399,41 @@ private Q_SLOTS:
                             "2024-06-03;09:00;09:45;45;;;Klantwerk; comma, blanks ;Nee;0\r\n"));
     }
 
+    void csv_formula_cells_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("hyperlink formula")
+            << R"(=HYPERLINK("http://x","klik"))" << QByteArray(R"x("'=HYPERLINK(""http://x"",""klik"")")x");
+        QTest::newRow("plus") << "+31 6 1234 5678" << QByteArray("'+31 6 1234 5678");
+        QTest::newRow("minus before text") << "-2+3+cmd|' /C calc'!A0" << QByteArray("'-2+3+cmd|' /C calc'!A0");
+        QTest::newRow("at sign") << "@SUM(A1:A9)" << QByteArray("'@SUM(A1:A9)");
+        QTest::newRow("tab") << "\t=1+1" << QByteArray("'\t=1+1");
+        QTest::newRow("carriage return") << "\r=1+1" << QByteArray("\"'\r=1+1\"");
+        QTest::newRow("lone minus") << "-" << QByteArray("'-");
+        QTest::newRow("negative number") << "-5" << QByteArray("-5");
+        QTest::newRow("signed fraction") << "+2,5" << QByteArray("+2,5");
+        QTest::newRow("minus further on") << "5-3=2" << QByteArray("5-3=2");
+        QTest::newRow("blank before equals") << " =1+1" << QByteArray(" =1+1");
+        QTest::newRow("apostrophe already") << "'=1" << QByteArray("'=1");
+        QTest::newRow("ordinary") << "Montage keuken" << QByteArray("Montage keuken");
+    }
+
+    void csv_formula_cells() {
+        // The same text as client name, VAT number, category and description: all four come from outside.
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        EntryRow entry;
+        entry.work_date = "2024-06-03";
+        entry.start_time = "09:00";
+        entry.end_time = "10:00";
+        entry.description = text;
+        entry.category = std::make_shared<const EntryCategory>(EntryCategory{text, "#0f766e"});
+        entry.client = std::make_shared<const EntryClient>(EntryClient{text, text, "", -250});
+        const QByteArray body = csv_bytes({entry}).mid(3).split('\n').mid(1).join('\n');
+        QCOMPARE(body, "2024-06-03;09:00;10:00;60;" + written + ";" + written + ";" + written + ";" + written +
+                           ";Ja;-250\r\n");
+    }
+
     void export_writes_all_entries_in_store_order() {
         AppFixture fixture([](Database& db) {
             db.add_entry(values("2024-06-03", "09:00", "10:00", "vroeg"));
