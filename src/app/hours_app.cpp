@@ -10,13 +10,9 @@
 #include "core/palette.h"
 #include "incoming/document_type.h"
 #include "incoming/incoming_view.h"
-#include "incoming/paste_dialog.h"
-#include "invoicing/billit_preview_dialog.h"
 #include "invoicing/billit_view.h"
 #include "store/database.h"
 #include "views/categories_view.h"
-#include "views/category_dialog.h"
-#include "views/customer_dialog.h"
 #include "views/customers_view.h"
 #include "views/dashboard_view.h"
 #include "views/entries_view.h"
@@ -81,11 +77,12 @@ void repolish(QWidget* widget) {
     widget->style()->polish(widget);
 }
 
-} // namespace
-
+// The window icon lies in the folder "assets" beside the program.
 QString icon_path() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets/vedo-rask.ico"));
 }
+
+} // namespace
 
 const QStringList& HoursApp::view_keys() {
     static const QStringList keys = [] {

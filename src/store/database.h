@@ -17,8 +17,10 @@ class Clock;
 // caller as StoreError.
 class Database {
 public:
-    // Opens (or creates) the store at `path`. The clock stamps created_at and billed_at.
-    explicit Database(const QString& path, const Clock& clock);
+    // Opens (or creates) the store at `path`. The clock stamps created_at and billed_at. A write waits up to
+    // `busy_timeout` for another instance's lock.
+    Database(const QString& path, const Clock& clock,
+             std::chrono::milliseconds busy_timeout = sql::DEFAULT_BUSY_TIMEOUT);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

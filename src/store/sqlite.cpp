@@ -166,7 +166,7 @@ Query::~Query() {
 
 // ---- Connection
 
-Connection::Connection(const QString& path) {
+Connection::Connection(const QString& path, std::chrono::milliseconds busy_timeout) {
     // A connection is only ever used by the thread that opened it, so SQLite need not lock it on every call.
     const int result = sqlite3_open_v2(path.toUtf8().constData(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -179,7 +179,7 @@ Connection::Connection(const QString& path) {
         throw StoreError(code, message);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout.count()));
 }
 
 Connection::~Connection() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,9 @@ struct sqlite3_stmt;
 // A thin layer over SQLite's C API: one connection, prepared statements read by column name, and a guard
 // for immediate transactions. Nothing outside the store includes sqlite3.h.
 namespace sql {
+
+// How long a write waits for another program's lock (a second instance importing a document) before it fails.
+inline constexpr std::chrono::milliseconds DEFAULT_BUSY_TIMEOUT{5000};
 
 class Connection;
 
@@ -78,7 +82,8 @@ private:
 
 class Connection {
 public:
-    explicit Connection(const QString& path);
+    // A write that meets another connection's lock waits for it up to `busy_timeout`, then fails.
+    explicit Connection(const QString& path, std::chrono::milliseconds busy_timeout = DEFAULT_BUSY_TIMEOUT);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

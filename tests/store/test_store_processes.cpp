@@ -327,19 +327,29 @@ private Q_SLOTS:
     }
 
     void write_waits_for_another_instance_data() {
+        QTest::addColumn<int>("timeout_ms");
         QTest::addColumn<int>("hold_ms");
         QTest::addColumn<bool>("in_transaction");
         QTest::addColumn<bool>("succeeds");
-        QTest::newRow("single statement, lock let go in time") << 1500 << false << true;
-        QTest::newRow("immediate transaction, lock let go in time") << 1500 << true << true;
-        QTest::newRow("single statement, lock kept past the time-out") << 9000 << false << false;
-        QTest::newRow("immediate transaction, lock kept past the time-out") << 9000 << true << false;
+        QTest::newRow("single statement, lock let go in time") << 1000 << 600 << false << true;
+        QTest::newRow("immediate transaction, lock let go in time") << 1000 << 600 << true << true;
+        QTest::newRow("single statement, lock kept past the time-out") << 1000 << 4000 << false << false;
+        QTest::newRow("immediate transaction, lock kept past the time-out") << 1000 << 4000 << true << false;
+        // The program's own time-out.
+        QTest::newRow("default time-out") << int(sql::DEFAULT_BUSY_TIMEOUT.count()) << 9000 << false << false;
     }
     void write_waits_for_another_instance() {
+        QFETCH(int, timeout_ms);
         QFETCH(int, hold_ms);
         QFETCH(bool, in_transaction);
         QFETCH(bool, succeeds);
-        Database db(db_path(), clock_);
+        const std::chrono::milliseconds timeout(timeout_ms);
+        std::optional<Database> store;
+        if (timeout == sql::DEFAULT_BUSY_TIMEOUT)
+            store.emplace(db_path(), clock_); // as the program opens it
+        else
+            store.emplace(db_path(), clock_, timeout);
+        Database& db = *store;
 
         auto holder = start_child({QStringLiteral("hold"), QString::number(hold_ms)});
         QVERIFY(holder);
@@ -379,7 +389,7 @@ private Q_SLOTS:
             QVERIFY2(!failure, failure ? failure->what() : "");
             // It waited for the holder (which took the lock a moment before the clock started) instead of
             // failing at once.
-            QVERIFY2(waited >= hold_ms - 300 && waited < 5000, qPrintable(QString::number(waited)));
+            QVERIFY2(waited >= hold_ms - 300 && waited < timeout_ms, qPrintable(QString::number(waited)));
             QVERIFY(written());
             qInfo("waited %lld ms for a lock held %d ms", waited, hold_ms);
         } else {
@@ -387,7 +397,7 @@ private Q_SLOTS:
             holder->waitForFinished(10000);
             QVERIFY2(failure, "the write did not fail although the lock was kept");
             QVERIFY2(failure->is_busy(), failure->what());
-            QVERIFY2(waited >= 4800 && waited < 8000, qPrintable(QString::number(waited)));
+            QVERIFY2(waited >= timeout_ms - 200 && waited < timeout_ms + 3000, qPrintable(QString::number(waited)));
             qInfo("gave up after %lld ms: %s", waited, failure->what());
             QVERIFY(!written());
             // Once the other instance is gone, the same write goes through.
