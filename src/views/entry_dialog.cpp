@@ -4,13 +4,12 @@
 #include "app/prompter.h"
 #include "app/theme.h"
 #include "core/clock.h"
-#include "core/date_input.h"
 #include "core/dates.h"
-#include "core/invalid_value.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "core/times.h"
 #include "store/database.h"
+#include "views/entry_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,37 +177,16 @@ void EntryDialog::show_error(const QString& text) {
 }
 
 bool EntryDialog::save() {
-    const QString description = description_->text().trimmed();
-
-    const std::optional<QString> date = parse_entry_date(date_->text());
-    QString start, end;
-    try {
-        if (!date)
-            throw InvalidValue(QStringLiteral("Ongeldige datum"));
-        start = normalize_time(start_->text());
-        end = normalize_time(end_->text());
-    } catch (const InvalidValue&) {
-        show_error(T(QStringLiteral("Controleer datum en tijd (bijv. 6u, 16u of 09:30)."),
-                     QStringLiteral("Check the date and time, for example 06:00 or 16:00.")));
+    const EntryFormCheck check =
+        check_entry_form(customer_->currentText(), description_->text(), project_->currentText(), date_->text(),
+                         start_->text(), end_->text(), billable_->isChecked());
+    if (!check.ok()) {
+        show_error(check.error);
         return false;
     }
-
-    const QString customer_name = customer_->currentText();
-    const QString project_name = project_->currentText();
-    if (customer_name.trimmed().isEmpty() || description.isEmpty() || project_name.isEmpty()) {
-        show_error(T(QStringLiteral("Vul klant, uitgevoerd werk en categorie in."),
-                     QStringLiteral("Enter the client, work performed and category.")));
-        return false;
-    }
-
-    if (minutes_between(start, end) == 0) {
-        show_error(T(QStringLiteral("De eindtijd moet na de starttijd liggen."),
-                     QStringLiteral("End time must be later than start time.")));
-        return false;
-    }
-
+    const EntryForm& form = check.form;
     const auto project = std::find_if(projects_.begin(), projects_.end(),
-                                      [&project_name](const CategoryRow& row) { return row.name == project_name; });
+                                      [&form](const CategoryRow& row) { return row.name == form.project_name; });
     if (project == projects_.end())
         return false; // cannot happen: the choices come from the same list
 
@@ -220,13 +198,13 @@ bool EntryDialog::save() {
 
     Database& db = app_.db();
     EntryValues values;
-    values.customer_id = db.ensure_customer(customer_name);
+    values.customer_id = db.ensure_customer(form.customer_name);
     values.project_id = project->id;
-    values.work_date = *date;
-    values.start_time = start;
-    values.end_time = end;
-    values.description = description;
-    values.billable = billable_->isChecked() ? 1 : 0;
+    values.work_date = form.work_date;
+    values.start_time = form.start_time;
+    values.end_time = form.end_time;
+    values.description = form.description;
+    values.billable = form.billable;
     if (entry_)
         db.update_entry(entry_->id, values);
     else

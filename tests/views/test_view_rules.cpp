@@ -6,6 +6,7 @@
 #include "views/category_rules.h"
 #include "views/customer_form.h"
 #include "views/customer_rows.h"
+#include "views/entry_form.h"
 
 #include <QTest>
 
@@ -32,6 +33,46 @@ class TestViewRules : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void entry_form_checks_in_order_data() {
+        QTest::addColumn<QStringList>("typed"); // client, description, category, date, start, end
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("stored"); // date, start, end, description (only when accepted)
+        const QString times = QStringLiteral("Controleer datum en tijd (bijv. 6u, 16u of 09:30).");
+        const QString missing = QStringLiteral("Vul klant, uitgevoerd werk en categorie in.");
+        const QString order = QStringLiteral("De eindtijd moet na de starttijd liggen.");
+        const auto row = [](const char* name, const QStringList& typed, const QString& error,
+                            const QStringList& stored = {}) { QTest::newRow(name) << typed << error << stored; };
+        row("accepted and normalised", {"acme ", " Montage ", "Klantwerk", "20240603", "6u", "16 uur"}, QString(),
+            {"2024-06-03", "06:00", "16:00", "Montage"});
+        row("ISO week date", {"Acme", "x", "Klantwerk", "2026-W53-7", "9", "10"}, QString(),
+            {"2027-01-03", "09:00", "10:00", "x"});
+        row("bad date before empty client", {"", "", "Klantwerk", "2024-02-30", "9", "10"}, times);
+        row("bad start", {"Acme", "x", "Klantwerk", "2024-06-03", "25", "10"}, times);
+        row("bad end", {"Acme", "x", "Klantwerk", "2024-06-03", "9", "9.30"}, times);
+        row("blank client", {"  ", "x", "Klantwerk", "2024-06-03", "9", "10"}, missing);
+        row("blank description", {"Acme", "  ", "Klantwerk", "2024-06-03", "9", "10"}, missing);
+        row("no category", {"Acme", "x", "", "2024-06-03", "9", "10"}, missing);
+        row("missing fields before the order", {"", "x", "Klantwerk", "2024-06-03", "10", "9"}, missing);
+        row("end before start", {"Acme", "x", "Klantwerk", "2024-06-03", "10", "9"}, order);
+        row("end equals start", {"Acme", "x", "Klantwerk", "2024-06-03", "10", "10:00"}, order);
+    }
+    void entry_form_checks_in_order() {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, error);
+        QFETCH(QStringList, stored);
+        const EntryFormCheck check =
+            check_entry_form(typed[0], typed[1], typed[2], typed[3], typed[4], typed[5], false);
+        QCOMPARE(check.error, error);
+        QCOMPARE(check.ok(), error.isEmpty());
+        if (check.ok()) {
+            const EntryForm& form = check.form;
+            QCOMPARE(QStringList({form.work_date, form.start_time, form.end_time, form.description}), stored);
+            QCOMPARE(form.customer_name, typed[0]); // as typed: the store trims it and finds the client
+            QCOMPARE(form.project_name, typed[2]);
+            QCOMPARE(form.billable, 0);
+        }
+    }
+
     void customer_form_checks_in_order_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("vat");
