@@ -2,7 +2,6 @@
 
 #include "app/hours_app.h"
 #include "app/theme.h"
-#include "core/colors.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "core/times.h"
@@ -118,7 +117,7 @@ QWidget* CategoriesView::build_card(const CategoryRow& category, qint64 week_min
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedWidth(QFontMetrics(badge->font()).horizontalAdvance(QStringLiteral("000")) + 4);
     badge->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; }").arg(category.color, text_color_on(category.color)));
+        QStringLiteral("QLabel { background: %1; color: %2; }").arg(category.color, badge_text_color(category.color)));
     column->addWidget(badge, 0, Qt::AlignLeft);
 
     column->addSpacing(14);
