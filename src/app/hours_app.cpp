@@ -28,12 +28,14 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,6 +72,24 @@ const ViewInfo* info_of(const QString& key) {
             return &info;
     }
     return nullptr;
+}
+
+// Qt's own texts (the buttons and labels of the file, colour and message dialogs) in the interface
+// language: from Qt's installation, or from the "translations" folder beside the program, where the
+// Windows package puts them.
+void load_qt_translations(QObject* owner, const QString& language) {
+    const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    for (const QString& folder : folders) {
+        auto* translator = new QTranslator(owner);
+        // qt_xx is the catalogue that gathers the modules; qtbase_xx alone holds the dialogs' texts.
+        if (translator->load(QStringLiteral("qt_") + language, folder) ||
+            translator->load(QStringLiteral("qtbase_") + language, folder)) {
+            QCoreApplication::installTranslator(translator);
+            return;
+        }
+        delete translator;
+    }
 }
 
 void repolish(QWidget* widget) {
@@ -115,7 +135,7 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
     connect(quit, &QShortcut::activated, this, &QWidget::close);
 
     auto* root = new QWidget(this);
-    root->setObjectName(QStringLiteral("root"));
+    root->setObjectName(QStringLiteral("tavimosto_root"));
     auto* row = new QHBoxLayout(root);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -138,13 +158,15 @@ HoursApp::~HoursApp() = default;
 void HoursApp::load_preferences() {
     const QString language = db_->get_setting(QStringLiteral("app_language")).value_or(QString());
     set_app_language(language == QLatin1String("en") ? language : QStringLiteral("nl"));
+    if (app_language() != QLatin1String("en"))
+        load_qt_translations(this, app_language());
     apply_theme(db_->get_setting(QStringLiteral("theme_primary")).value_or(QString()),
                 db_->get_setting(QStringLiteral("theme_sidebar")).value_or(QString()));
 }
 
 void HoursApp::build_sidebar(QWidget* parent) {
     auto* sidebar = new QFrame(parent);
-    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setObjectName(QStringLiteral("tavimosto_sidebar"));
     sidebar->setFixedWidth(205);
     sidebar->setAttribute(Qt::WA_StyledBackground);
     parent->layout()->addWidget(sidebar);
@@ -157,12 +179,12 @@ void HoursApp::build_sidebar(QWidget* parent) {
     logo->setContentsMargins(25, 0, 25, 0);
     logo->setSpacing(0);
     auto* badge = new QLabel(APP_NAME.left(1), sidebar);
-    badge->setObjectName(QStringLiteral("logo_badge"));
+    badge->setObjectName(QStringLiteral("tavimosto_logo_badge"));
     badge->setFont(ui_font(16, true));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedWidth(QFontMetrics(badge->font()).horizontalAdvance(QStringLiteral("00")) + 8);
     auto* name = new QLabel(QStringLiteral("  ") + APP_NAME, sidebar);
-    name->setObjectName(QStringLiteral("logo_name"));
+    name->setObjectName(QStringLiteral("tavimosto_logo_name"));
     name->setFont(ui_font(15, true));
     logo->addWidget(badge);
     logo->addWidget(name, 1);
@@ -190,7 +212,7 @@ void HoursApp::build_sidebar(QWidget* parent) {
 
 void HoursApp::build_main_area(QWidget* parent) {
     auto* main = new QFrame(parent);
-    main->setObjectName(QStringLiteral("main"));
+    main->setObjectName(QStringLiteral("tavimosto_main"));
     parent->layout()->addWidget(main);
     auto* column = new QVBoxLayout(main);
     column->setContentsMargins(40, 24, 40, 30);
@@ -199,7 +221,7 @@ void HoursApp::build_main_area(QWidget* parent) {
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
     heading_ = new QLabel(T(QStringLiteral("Goedemorgen"), QStringLiteral("Good morning")), main);
-    heading_->setObjectName(QStringLiteral("heading"));
+    heading_->setObjectName(QStringLiteral("tavimosto_heading"));
     heading_->setFont(ui_font(24, true));
     add_hours_button_ = button(main, T(QStringLiteral("+  Uren toevoegen"), QStringLiteral("+  Add hours")),
                                [this] { open_entry_dialog(); });
@@ -209,7 +231,7 @@ void HoursApp::build_main_area(QWidget* parent) {
     column->addLayout(header);
 
     body_ = new QStackedWidget(main);
-    body_->setObjectName(QStringLiteral("body"));
+    body_->setObjectName(QStringLiteral("tavimosto_body"));
     column->addWidget(body_, 1);
 }
 

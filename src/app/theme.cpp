@@ -1,5 +1,7 @@
 #include "app/theme.h"
 
+#include "app/table_columns.h"
+#include "core/colors.h"
 #include "core/palette.h"
 
 #include <QHeaderView>
@@ -14,35 +16,58 @@ QFont ui_font(int point_size, bool bold) {
     return font;
 }
 
+QString on_sidebar(const QString& light_text) {
+    return palette().ON_SIDEBAR == DARK_TEXT ? DARK_TEXT : light_text;
+}
+
+QString logo_letter_color() {
+    // The letter is drawn in the sidebar colour; a light sidebar colour would vanish on the light badge.
+    const QString sidebar = palette().SIDEBAR;
+    return contrast_ratio(sidebar, LOGO_BADGE) >= 3.0 ? sidebar : DARK_TEXT;
+}
+
 QString style_sheet() {
     const Palette& p = palette();
     QString css = QStringLiteral(
         "QMainWindow, QDialog { background: %BG%; }"
         "QWidget { color: %INK%; }"
-        "QFrame#main, QStackedWidget#body { background: %BG%; }"
+        // Only names of our own (tavimosto_...): the standard dialogs name their parts "sidebar" and the like.
+        "QFrame#tavimosto_main, QStackedWidget#tavimosto_body { background: %BG%; }"
+        // The border is there all the time, in the button's own colour, so that the keyboard focus can show
+        // as a ring without the button changing size; with the padding it adds up to 16 by 10 px inside.
         "QPushButton[kind=\"primary\"], QPushButton[kind=\"secondary\"] {"
-        " border: none; padding: 10px 16px; font-family: \"Segoe UI\", \"Liberation Sans\", Arial; font-size: 9pt; "
-        "font-weight: bold; }"
-        "QPushButton[kind=\"primary\"] { background: %TEAL%; color: #ffffff; }"
-        "QPushButton[kind=\"primary\"]:pressed { background: %TEAL_DARK%; color: #ffffff; }"
+        " border: 2px solid transparent; padding: 8px 14px; font-family: \"Segoe UI\", \"Liberation Sans\", Arial;"
+        " font-size: 9pt; font-weight: bold; }"
+        "QPushButton[kind=\"primary\"] { background: %TEAL%; color: %ON_TEAL%; }"
+        "QPushButton[kind=\"primary\"]:pressed { background: %TEAL_DARK%; color: %ON_TEAL_DARK%; }"
+        "QPushButton[kind=\"primary\"]:focus { border-color: %ON_TEAL%; }"
         "QPushButton[kind=\"secondary\"] { background: %PANEL%; color: %INK%; }"
         "QPushButton[kind=\"secondary\"]:pressed { background: %SECONDARY_PRESSED%; color: %INK%; }"
+        "QPushButton[kind=\"secondary\"]:focus { border-color: %TEAL%; }"
         "QPushButton[kind]:disabled { color: %MUTED%; }"
-        "QFrame#sidebar { background: %SIDEBAR%; }"
-        "QPushButton[nav=\"true\"] { border: none; text-align: left; padding: 13px 25px;"
+        "QCheckBox { border: 2px solid transparent; }"
+        "QCheckBox:focus { border-color: %TEAL%; }"
+        "QFrame#tavimosto_sidebar { background: %SIDEBAR%; }"
+        "QPushButton[nav=\"true\"] { border: 2px solid transparent; text-align: left; padding: 11px 23px;"
         " font-family: \"Segoe UI\", \"Liberation Sans\", Arial; font-size: 10pt; font-weight: bold; }"
         "QPushButton[nav=\"true\"][shown=\"false\"] { background: %SIDEBAR%; color: %SIDEBAR_ITEM_TEXT%; }"
         "QPushButton[nav=\"true\"][shown=\"true\"], QPushButton[nav=\"true\"]:pressed {"
         " background: %SIDEBAR_ITEM_SHOWN%; color: #ffffff; }"
-        "QLabel#logo_badge { background: %LOGO_BADGE%; color: %SIDEBAR%; }"
-        "QLabel#logo_name { color: #ffffff; }"
-        "QLabel#heading { color: %INK%; background: %BG%; }"
-        "QTableView { background: %PANEL%; color: %INK%; border: 0px solid %LINE%; gridline-color: %LINE%;"
+        "QPushButton[nav=\"true\"]:focus { border-color: %ON_SIDEBAR%; }"
+        "QLabel#tavimosto_logo_badge { background: %LOGO_BADGE%; color: %LOGO_LETTER%; }"
+        "QLabel#tavimosto_logo_name { color: %ON_SIDEBAR%; }"
+        "QLabel#tavimosto_heading { color: %INK%; background: %BG%; }"
+        "QTableView { background: %PANEL%; color: %INK%; border: 2px solid transparent; gridline-color: %LINE%;"
         " selection-background-color: %MINT%; selection-color: %INK%; font-family: \"Segoe UI\", \"Liberation Sans\", "
         "Arial; font-size: 10pt; }"
+        "QTableView:focus { border-color: %TEAL%; }"
         "QHeaderView::section { background: %TABLE_HEADING_BG%; color: %MUTED%; border: none; padding: 6px 8px;"
         " font-family: \"Segoe UI\", \"Liberation Sans\", Arial; font-size: 9pt; font-weight: bold; }");
     const std::pair<const char*, QString> names[] = {
+        {"%ON_TEAL_DARK%", p.ON_TEAL_DARK},
+        {"%ON_TEAL%", p.ON_TEAL},
+        {"%ON_SIDEBAR%", p.ON_SIDEBAR},
+        {"%LOGO_LETTER%", logo_letter_color()},
         {"%BG%", p.BG},
         {"%PANEL%", p.PANEL},
         {"%INK%", p.INK},
@@ -51,7 +76,7 @@ QString style_sheet() {
         {"%TEAL%", p.TEAL},
         {"%MINT%", p.MINT},
         {"%LINE%", p.LINE},
-        {"%SIDEBAR_ITEM_TEXT%", SIDEBAR_ITEM_TEXT},
+        {"%SIDEBAR_ITEM_TEXT%", on_sidebar(SIDEBAR_ITEM_TEXT)},
         {"%SIDEBAR_ITEM_SHOWN%", SIDEBAR_ITEM_SHOWN},
         {"%SIDEBAR%", p.SIDEBAR},
         {"%RED%", p.RED},
@@ -84,6 +109,9 @@ void style_table(QTableView* table) {
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
+    // Tab moves on to the next widget instead of walking the cells; the arrow keys still move the selection.
+    table->setTabKeyNavigation(false);
+    table->setItemDelegate(new CutTextTipDelegate(table));
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(38);

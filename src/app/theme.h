@@ -18,6 +18,12 @@ inline const QString SECONDARY_PRESSED = QStringLiteral("#e8efed");
 // Segoe UI in the given size, where it exists; Qt falls back to a similar sans-serif font elsewhere.
 QFont ui_font(int point_size, bool bold = false);
 
+// A text colour meant for the default dark sidebar, or near-black when the user's sidebar colour is light.
+QString on_sidebar(const QString& light_text);
+
+// The colour of the logo letter on its badge: the sidebar colour where it stands out, else near-black.
+QString logo_letter_color();
+
 // The one style sheet of the program, built from the palette in effect since start-up.
 QString style_sheet();
 

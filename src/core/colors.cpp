@@ -34,3 +34,24 @@ QString mix_color(const QString& first, const QString& second, double share) {
     }
     return result;
 }
+
+double relative_luminance(const QString& color) {
+    double weighted = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+        const double value = channel(color, i) / 255.0;
+        const double linear = value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        weighted += weights[i] * linear;
+    }
+    return weighted;
+}
+
+double contrast_ratio(const QString& first, const QString& second) {
+    const double a = relative_luminance(first);
+    const double b = relative_luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QString text_color_on(const QString& background) {
+    return contrast_ratio(background, QStringLiteral("#ffffff")) >= 3.0 ? QStringLiteral("#ffffff") : DARK_TEXT;
+}

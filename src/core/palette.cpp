@@ -19,4 +19,7 @@ void apply_theme(const QString& primary, const QString& sidebar) {
     p.SIDEBAR = valid_color(sidebar) ? sidebar : DEFAULT_SIDEBAR;
     p.TEAL_DARK = mix_color(p.TEAL, QStringLiteral("#000000"), 0.22);
     p.MINT = mix_color(p.TEAL, QStringLiteral("#ffffff"), 0.84);
+    p.ON_TEAL = text_color_on(p.TEAL);
+    p.ON_TEAL_DARK = text_color_on(p.TEAL_DARK);
+    p.ON_SIDEBAR = text_color_on(p.SIDEBAR);
 }

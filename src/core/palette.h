@@ -16,6 +16,10 @@ struct Palette {
     QString LINE = QStringLiteral("#dce7e4");
     QString SIDEBAR = QStringLiteral("#123d38");
     QString RED = QStringLiteral("#c24136");
+    // Texts on the user's colours: white, or near-black where white would not stand out (text_color_on).
+    QString ON_TEAL = QStringLiteral("#ffffff");
+    QString ON_TEAL_DARK = QStringLiteral("#ffffff");
+    QString ON_SIDEBAR = QStringLiteral("#ffffff");
 };
 
 inline const QString DEFAULT_PRIMARY = QStringLiteral("#0f766e");

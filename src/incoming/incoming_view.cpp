@@ -1,6 +1,7 @@
 #include "incoming/incoming_view.h"
 
 #include "app/hours_app.h"
+#include "app/table_columns.h"
 #include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -105,14 +106,15 @@ IncomingView::IncomingView(HoursApp& app, QWidget* parent) : QFrame(parent), app
     // Rows can be selected, several at once, though no action uses the selection.
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QHeaderView* header = table_->horizontalHeader();
-    header->setMinimumSectionSize(60);
-    header->setStretchLastSection(false);
+    std::vector<ColumnSpec> columns;
     for (int i = 0; i < ImportedHoursRow::COLUMNS; ++i) {
         header->setSectionResizeMode(i, QHeaderView::Interactive);
-        table_->setColumnWidth(i, COLUMN_WIDTHS[i]);
+        const bool grows =
+            std::find(std::begin(GROWING_COLUMNS), std::end(GROWING_COLUMNS), i) != std::end(GROWING_COLUMNS);
+        // The client and task columns take what the window gains and give up width when it is short.
+        columns.push_back(ColumnSpec{COLUMN_WIDTHS[i], grows, grows, QString()});
     }
-    for (const int growing : GROWING_COLUMNS)
-        header->setSectionResizeMode(growing, QHeaderView::Stretch);
+    fit_columns_to_width(table_, std::move(columns), 60);
     list->addWidget(table_, 1);
     column->addWidget(list_panel, 1);
 }

@@ -271,9 +271,8 @@ void BillitView::update_invoicing_provider_ui() {
         choice->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; text-align: left;"
                                              " padding: 10px 14px; }"
                                              "QPushButton:pressed { background: %3; color: %4; }")
-                                  .arg(chosen ? p.TEAL : UNSELECTED_PROVIDER_BG,
-                                       chosen ? QStringLiteral("#ffffff") : p.INK, chosen ? p.TEAL_DARK : p.MINT,
-                                       chosen ? QStringLiteral("#ffffff") : p.INK));
+                                  .arg(chosen ? p.TEAL : UNSELECTED_PROVIDER_BG, chosen ? p.ON_TEAL : p.INK,
+                                       chosen ? p.TEAL_DARK : p.MINT, chosen ? p.ON_TEAL_DARK : p.INK));
     }
     invoicing_provider_help_->setText(
         T(QStringLiteral("Billit: maak vanuit geselecteerde factureerbare uren rechtstreeks een conceptfactuur."),

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 CategoriesView::CategoriesView(HoursApp& app, QWidget* parent) : QFrame(parent), app_(app) {
@@ -34,12 +35,22 @@ CategoriesView::CategoriesView(HoursApp& app, QWidget* parent) : QFrame(parent),
     top->addWidget(add);
     column->addLayout(top);
 
-    cards_ = new QWidget(this);
+    // Categories are never removed, so their number only grows: the cards keep the height their content
+    // needs and the grid scrolls.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("project_scroller"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setStyleSheet(
+        QStringLiteral("QScrollArea, QWidget#project_cards { background: %1; }").arg(::palette().BG));
+    cards_ = new QWidget(scroller);
     cards_->setObjectName(QStringLiteral("project_cards"));
     grid_ = new QGridLayout(cards_);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(0);
-    column->addWidget(cards_, 1);
+    scroller->setWidget(cards_);
+    column->addWidget(scroller, 1);
 }
 
 void CategoriesView::refresh_projects(const std::vector<EntryRow>& entries) {
@@ -105,12 +116,14 @@ QWidget* CategoriesView::build_card(const CategoryRow& category, qint64 week_min
     badge->setFont(ui_font(13, true));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedWidth(QFontMetrics(badge->font()).horizontalAdvance(QStringLiteral("000")) + 4);
-    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: #ffffff; }").arg(category.color));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; }").arg(category.color, badge_text_color(category.color)));
     column->addWidget(badge, 0, Qt::AlignLeft);
 
     column->addSpacing(14);
     QLabel* name = text_label(card, category.name, ui_font(12, true), ::palette().INK);
     name->setObjectName(QStringLiteral("project_name"));
+    name->setWordWrap(true); // a long name takes a second line in a narrow card rather than being cut
     column->addWidget(name);
     column->addSpacing(3);
     column->addWidget(text_label(card, QStringLiteral("Deze week"), ui_font(8), ::palette().MUTED));

@@ -1,6 +1,7 @@
 #include "views/category_rules.h"
 
 #include "core/clock.h"
+#include "core/colors.h"
 #include "core/dates.h"
 #include "core/palette.h"
 #include "core/times.h"
@@ -18,6 +19,16 @@ QString category_color(qsizetype active_count) {
     default:
         return QStringLiteral("#d85757");
     }
+}
+
+QString badge_text_color(const QString& category_color) {
+    // The fixed colours of the rotation (and the seed categories') were chosen for white letters; any other
+    // colour, such as a light primary colour a user picked, gets the letter colour that stands out on it.
+    static const QStringList fixed = {QStringLiteral("#3b82f6"), QStringLiteral("#8b5cf6"), QStringLiteral("#e8873a"),
+                                      QStringLiteral("#d85757")};
+    if (fixed.contains(category_color, Qt::CaseInsensitive) || !valid_color(category_color))
+        return QStringLiteral("#ffffff");
+    return text_color_on(category_color);
 }
 
 WeekBounds current_week(const Clock& clock) {

@@ -8,6 +8,9 @@
 
 class Clock;
 
+// The colour of the badge letter on a category's colour: white, or near-black on a light colour.
+QString badge_text_color(const QString& category_color);
+
 // The colour a new category gets: the colour rotation (the primary colour in use, then blue, purple, orange
 // and red) at the number of active categories modulo 5.
 QString category_color(qsizetype active_count);

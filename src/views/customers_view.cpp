@@ -1,7 +1,9 @@
 #include "views/customers_view.h"
 
 #include "app/hours_app.h"
+#include "app/narrow_row.h"
 #include "app/prompter.h"
+#include "app/table_columns.h"
 #include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -34,6 +36,11 @@ CustomersView::CustomersView(HoursApp& app, QWidget* parent) : QFrame(parent), a
                                 QStringLiteral("Manage clients for time entries and invoicing.")),
                               ui_font(10), ::palette().MUTED));
     top->addStretch(1);
+    // The buttons stay together at the right; below the width text and buttons need side by side they go
+    // on a line of their own under the text.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addStretch(1);
     QPushButton* remove = button(
         this, T(QStringLiteral("Klant verwijderen"), QStringLiteral("Delete client")), [this] { delete_customer(); },
         true);
@@ -44,12 +51,14 @@ CustomersView::CustomersView(HoursApp& app, QWidget* parent) : QFrame(parent), a
     QPushButton* add =
         button(this, T(QStringLiteral("+  Nieuwe klant"), QStringLiteral("+  New client")), [this] { new_customer(); });
     add->setObjectName(QStringLiteral("new_customer"));
-    top->addWidget(remove);
-    top->addSpacing(8);
-    top->addWidget(edit);
-    top->addSpacing(8);
-    top->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addSpacing(8);
+    buttons->addWidget(edit);
+    buttons->addSpacing(8);
+    buttons->addWidget(add);
+    top->addLayout(buttons);
     column->addLayout(top);
+    stack_when_narrow(this, top);
 
     QFrame* panel = panel_frame(this, QStringLiteral("customers_panel"));
     auto* inside = new QVBoxLayout(panel);
@@ -62,11 +71,14 @@ CustomersView::CustomersView(HoursApp& app, QWidget* parent) : QFrame(parent), a
     table_->setModel(model_);
     style_table(table_);
     QHeaderView* header = table_->horizontalHeader();
-    header->setMinimumSectionSize(80);
-    header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
+    // No column grows; where the widths add up to more than the table has, the name, e-mail and VAT
+    // columns give up width (down to 80), so that the figures and the last date stay whole.
+    std::vector<ColumnSpec> columns;
     for (int i = 0; i < CustomerTableRow::COLUMNS; ++i)
-        table_->setColumnWidth(i, COLUMN_WIDTHS[i]);
+        columns.push_back(ColumnSpec{COLUMN_WIDTHS[i], false, i <= 2, QString()});
+    columns[static_cast<std::size_t>(CustomerTableRow::COLUMNS - 1)].sample = QStringLiteral("0000-00-00");
+    fit_columns_to_width(table_, std::move(columns), 80);
     connect(table_, &QTableView::doubleClicked, this, [this] { edit_customer(); });
     inside->addWidget(table_);
 }

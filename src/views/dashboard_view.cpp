@@ -1,6 +1,7 @@
 #include "views/dashboard_view.h"
 
 #include "app/hours_app.h"
+#include "app/narrow_row.h"
 #include "app/prompter.h"
 #include "app/theme.h"
 #include "core/clock.h"
@@ -97,19 +98,19 @@ QWidget* DashboardView::build_timer_panel() {
 
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    left->addWidget(
-        label(panel, T(QStringLiteral("NU BEZIG"), QStringLiteral("ACTIVE TIMER")), ui_font(8, true), TIMER_CAPTION));
+    left->addWidget(label(panel, T(QStringLiteral("NU BEZIG"), QStringLiteral("ACTIVE TIMER")), ui_font(8, true),
+                          on_sidebar(TIMER_CAPTION)));
     QFont clock_font(QStringLiteral("Consolas"), 34, QFont::Bold);
     clock_font.setFamilies(
         {QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
     clock_font.setStyleHint(QFont::Monospace);
-    timer_label_ = label(panel, QStringLiteral("00:00:00"), clock_font, QStringLiteral("#ffffff"));
+    timer_label_ = label(panel, QStringLiteral("00:00:00"), clock_font, p.ON_SIDEBAR);
     timer_label_->setObjectName(QStringLiteral("timer_label"));
     left->addWidget(timer_label_);
     timer_note_ = label(panel,
                         T(QStringLiteral("Start een timer om je werk automatisch te registreren."),
                           QStringLiteral("Start a timer to register your work automatically.")),
-                        ui_font(9), TIMER_TEXT);
+                        ui_font(9), on_sidebar(TIMER_TEXT));
     timer_note_->setObjectName(QStringLiteral("timer_note"));
     left->addWidget(timer_note_);
     left->addStretch(1);
@@ -118,11 +119,12 @@ QWidget* DashboardView::build_timer_panel() {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(0);
-    grid->addWidget(label(panel, T(QStringLiteral("Klant"), QStringLiteral("Client")), ui_font(8, true), TIMER_TEXT), 0,
-                    0);
+    grid->addWidget(
+        label(panel, T(QStringLiteral("Klant"), QStringLiteral("Client")), ui_font(8, true), on_sidebar(TIMER_TEXT)), 0,
+        0);
     grid->addWidget(label(panel,
                           T(QStringLiteral("Opdracht / uitgevoerd werk"), QStringLiteral("Job / work performed")),
-                          ui_font(8, true), TIMER_TEXT),
+                          ui_font(8, true), on_sidebar(TIMER_TEXT)),
                     0, 1);
     const QString field_style = QStringLiteral("padding: 5px 6px;");
     timer_customer_ = new QComboBox(panel);
@@ -163,6 +165,8 @@ QWidget* DashboardView::build_timer_panel() {
     last->addWidget(timer_button_, 0, Qt::AlignRight);
     grid->addLayout(last, 2, 0, 1, 2);
     row->addLayout(grid);
+    // Below the width clock and fields need side by side, the fields go under the clock.
+    stack_when_narrow(panel, row);
     return panel;
 }
 
@@ -210,6 +214,7 @@ QWidget* DashboardView::build_recent_panel() {
                             ui_font(8, true), p.MUTED));
     recent_tree_ = app_.make_tree(panel);
     recent_tree_->setObjectName(QStringLiteral("recent_tree"));
+    recent_tree_->set_empty_text(T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     inside->addWidget(recent_tree_, 1);
     return panel;
 }

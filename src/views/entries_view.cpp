@@ -1,6 +1,7 @@
 #include "views/entries_view.h"
 
 #include "app/hours_app.h"
+#include "app/narrow_row.h"
 #include "app/prompter.h"
 #include "app/theme.h"
 #include "core/clock.h"
@@ -31,16 +32,24 @@ EntriesView::EntriesView(HoursApp& app) : app_(app) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
+    // Search and filter on the left, the buttons on the right; below the width both groups need side by
+    // side, the buttons go on a line of their own under the search field, still at the right.
     auto* controls = new QHBoxLayout;
     controls->setSpacing(0);
+    auto* finding = new QHBoxLayout;
+    finding->setSpacing(0);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(0);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("search"));
     search_->setFont(ui_font(10));
     search_->setFixedWidth(QFontMetrics(search_->font()).averageCharWidth() * 22 + 16);
     search_->setStyleSheet(
         QStringLiteral("QLineEdit { padding: 7px 6px; border: 1px solid %1; background: %2; }").arg(p.LINE, p.PANEL));
+    search_->setPlaceholderText(
+        T(QStringLiteral("Zoeken in omschrijving en klant"), QStringLiteral("Search description and client")));
     search_->installEventFilter(this);
-    controls->addWidget(search_);
+    finding->addWidget(search_);
 
     filter_ = new QComboBox(this);
     filter_->setObjectName(QStringLiteral("filter_project"));
@@ -48,10 +57,10 @@ EntriesView::EntriesView(HoursApp& app) : app_(app) {
     filter_->setMinimumWidth(QFontMetrics(filter_->font()).averageCharWidth() * 18 + 30);
     filter_->setStyleSheet(QStringLiteral("QComboBox { padding: 5px 6px; }"));
     connect(filter_, &QComboBox::activated, this, [this] { refresh_entries(); });
-    controls->addSpacing(10);
-    controls->addWidget(filter_);
-    controls->addSpacing(10);
-    controls->addStretch(1);
+    finding->addSpacing(10);
+    finding->addWidget(filter_);
+    finding->addSpacing(10);
+    finding->addStretch(1);
 
     QPushButton* edit = button(
         this, T(QStringLiteral("Bewerken"), QStringLiteral("Edit")), [this] { app_.edit_selected(table_); }, true);
@@ -67,14 +76,18 @@ EntriesView::EntriesView(HoursApp& app) : app_(app) {
     QPushButton* export_button = button(
         this, T(QStringLiteral("CSV exporteren"), QStringLiteral("Export CSV")), [this] { export_csv(); }, true);
     export_button->setObjectName(QStringLiteral("export_csv"));
-    controls->addWidget(edit);
-    controls->addSpacing(8);
-    controls->addWidget(remove);
-    controls->addSpacing(8);
-    controls->addWidget(invoicing_action_button_);
-    controls->addSpacing(8);
-    controls->addWidget(export_button);
+    actions->addStretch(1);
+    actions->addWidget(edit);
+    actions->addSpacing(8);
+    actions->addWidget(remove);
+    actions->addSpacing(8);
+    actions->addWidget(invoicing_action_button_);
+    actions->addSpacing(8);
+    actions->addWidget(export_button);
+    controls->addLayout(finding);
+    controls->addLayout(actions);
     column->addLayout(controls);
+    stack_when_narrow(this, controls);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("entries_panel"));
@@ -84,6 +97,7 @@ EntriesView::EntriesView(HoursApp& app) : app_(app) {
     inside->setContentsMargins(14, 14, 14, 14);
     table_ = app.make_tree(panel);
     table_->setObjectName(QStringLiteral("entries_tree"));
+    table_->set_empty_text(T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     inside->addWidget(table_);
     column->addWidget(panel, 1);
 }
@@ -116,6 +130,10 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
         }
     }
     const QString search = search_->text();
+    // An empty list after a search or a category choice means nothing matched, not that there is nothing.
+    const bool narrowed = !search.isEmpty() || project_id.has_value();
+    table_->set_empty_text(narrowed ? T(QStringLiteral("Niets gevonden"), QStringLiteral("Nothing found"))
+                                    : T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     if (all_entries && search.isEmpty() && !project_id)
         table_->fill(all_entries);
     else

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,8 +147,32 @@ EntryDialog::EntryDialog(HoursApp& app, std::optional<EntryRow> entry)
     grid->addLayout(buttons, 11, 0);
     grid->setRowStretch(12, 1);
 
+    opened_with_ = field_texts();
     open();
     customer_->setFocus(Qt::OtherFocusReason);
+}
+
+QStringList EntryDialog::field_texts() const {
+    return {customer_->currentText(),
+            description_->text(),
+            project_->currentText(),
+            date_->text(),
+            start_->text(),
+            end_->text(),
+            billable_->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+void EntryDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (field_texts() != opened_with_ &&
+        !app_.prompter().question(this, T(QStringLiteral("Wil je de ingevulde gegevens weggooien?"),
+                                          QStringLiteral("Do you want to discard what you typed?"))))
+        return;
+    reject();
 }
 
 QLabel* EntryDialog::caption(QWidget* parent, QGridLayout* grid, const QString& text, int row) {

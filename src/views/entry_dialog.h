@@ -28,7 +28,14 @@ public:
 
     QString error_text() const;
 
+protected:
+    // Escape closes the dialog only when nothing was typed, or after the user agreed to discard it.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // The fields as they are now, to tell whether the user typed anything since the dialog opened.
+    QStringList field_texts() const;
+
     QLabel* caption(QWidget* parent, QGridLayout* grid, const QString& text, int row);
     QLineEdit* small_field(QWidget* parent, QGridLayout* row, const QString& text, int column);
     void show_error(const QString& text);
@@ -45,4 +52,5 @@ private:
     QLineEdit* end_ = nullptr;
     QCheckBox* billable_ = nullptr;
     QLabel* error_ = nullptr;
+    QStringList opened_with_;
 };

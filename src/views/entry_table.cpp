@@ -1,11 +1,14 @@
 #include "views/entry_table.h"
 
+#include "app/table_columns.h"
 #include "app/theme.h"
 #include "core/language.h"
 #include "core/money.h"
+#include "core/palette.h"
 #include "core/times.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace {
@@ -14,18 +17,20 @@ struct ColumnInfo {
     QString heading_nl, heading_en;
     int width;
     bool stretches;
+    QString sample; // the widest text of a fixed column, which must always show whole
 };
 
 const ColumnInfo& column_info(int column) {
     static const ColumnInfo columns[] = {
-        {QStringLiteral("Datum"), QStringLiteral("Date"), 85, false},
-        {QStringLiteral("Tijd"), QStringLiteral("Time"), 90, false},
-        {QStringLiteral("Klant"), QStringLiteral("Client"), 145, true},
-        {QStringLiteral("Opdracht / uitgevoerd werk"), QStringLiteral("Job / work performed"), 235, true},
-        {QStringLiteral("Categorie"), QStringLiteral("Category"), 120, true},
-        {QStringLiteral("Duur"), QStringLiteral("Duration"), 70, false},
-        {QStringLiteral("Fact."), QStringLiteral("Bill."), 50, false},
-        {QStringLiteral("Billit"), QStringLiteral("Billit"), 90, false},
+        {QStringLiteral("Datum"), QStringLiteral("Date"), 85, false, QStringLiteral("0000-00-00")},
+        {QStringLiteral("Tijd"), QStringLiteral("Time"), 90, false, QStringLiteral("00:00–00:00")},
+        {QStringLiteral("Klant"), QStringLiteral("Client"), 145, true, QString()},
+        {QStringLiteral("Opdracht / uitgevoerd werk"), QStringLiteral("Job / work performed"), 235, true, QString()},
+        {QStringLiteral("Categorie"), QStringLiteral("Category"), 120, true, QString()},
+        {QStringLiteral("Duur"), QStringLiteral("Duration"), 70, false, QStringLiteral("00u 00m")},
+        {QStringLiteral("Fact."), QStringLiteral("Bill."), 50, false, QStringLiteral("Nee")},
+        // Order numbers at Billit run to six digits.
+        {QStringLiteral("Billit"), QStringLiteral("Billit"), 90, false, QStringLiteral("Concept #000000")},
     };
     return columns[column];
 }
@@ -77,7 +82,7 @@ QString EntryTableModel::cell_text(const EntryRow& entry, int column) {
 QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole)
         return cell_text((*entries_)[static_cast<std::size_t>(index.row())], index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
@@ -99,13 +104,38 @@ QVariant EntryTableModel::headerData(int section, Qt::Orientation orientation, i
 EntryTable::EntryTable(QWidget* parent) : QTableView(parent), model_(new EntryTableModel(this)) {
     setModel(model_);
     style_table(this);
-    horizontalHeader()->setMinimumSectionSize(MINIMUM_COLUMN_WIDTH);
-    horizontalHeader()->setStretchLastSection(false);
+    std::vector<ColumnSpec> columns;
     for (int column = 0; column < EntryTableModel::ColumnCount; ++column) {
         horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-        setColumnWidth(column, column_info(column).width);
+        const ColumnInfo& info = column_info(column);
+        // The client, description and category columns grow with the window and give up width first.
+        columns.push_back(ColumnSpec{info.width, info.stretches, info.stretches, info.sample});
     }
+    fit_columns_to_width(this, std::move(columns), MINIMUM_COLUMN_WIDTH);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void EntryTable::set_empty_text(const QString& text) {
+    if (empty_text_ == text)
+        return;
+    empty_text_ = text;
+    viewport()->update();
+}
+
+QString EntryTable::shown_empty_text() const {
+    return model_->rowCount() == 0 ? empty_text_ : QString();
+}
+
+void EntryTable::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const QString text = shown_empty_text();
+    if (text.isEmpty())
+        return;
+    // An empty list says why it is empty, in muted text below the headings.
+    QPainter painter(viewport());
+    painter.setPen(QColor(::palette().MUTED));
+    painter.setFont(font());
+    painter.drawText(viewport()->rect().adjusted(8, 16, -8, -8), Qt::AlignHCenter | Qt::AlignTop, text);
 }
 
 void EntryTable::fill(std::vector<EntryRow> entries) {
@@ -133,37 +163,5 @@ void EntryTable::select_id(qint64 id) {
             selectRow(static_cast<int>(row));
             return;
         }
-    }
-}
-
-void EntryTable::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    fit_columns();
-}
-
-// The fixed columns keep their width; the client, description and category columns share what is left,
-// each keeping its own width as a base and never going below the minimum.
-void EntryTable::fit_columns() {
-    int fixed = 0, stretching = 0, stretch_count = 0;
-    for (int column = 0; column < EntryTableModel::ColumnCount; ++column) {
-        const ColumnInfo& info = column_info(column);
-        (info.stretches ? stretching : fixed) += info.width;
-        stretch_count += info.stretches ? 1 : 0;
-    }
-    const int available = viewport()->width();
-    const int extra = available - fixed - stretching;
-    int given = 0;
-    for (int column = 0, seen = 0; column < EntryTableModel::ColumnCount; ++column) {
-        const ColumnInfo& info = column_info(column);
-        if (!info.stretches)
-            continue;
-        ++seen;
-        int width = info.width;
-        if (extra > 0) {
-            // The last stretching column takes the rounding rest, so the columns fill the width exactly.
-            width += seen == stretch_count ? extra - given : extra / stretch_count;
-            given += extra / stretch_count;
-        }
-        setColumnWidth(column, std::max(MINIMUM_COLUMN_WIDTH, width));
     }
 }

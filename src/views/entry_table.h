@@ -34,7 +34,8 @@ private:
 };
 
 // The table of entries shown in the entries view and on the dashboard: eight columns, the three text
-// columns taking the width the window gives beyond the others, single selection of whole rows.
+// columns taking the width the window gives beyond the others and giving up width when it is short,
+// single selection of whole rows.
 class EntryTable : public QTableView {
     Q_OBJECT
 
@@ -49,11 +50,15 @@ public:
     void select_id(qint64 id);
     EntryTableModel* entry_model() const { return model_; }
 
+    // The muted text the table shows while it lists nothing ("Nog geen registraties", "Niets gevonden").
+    void set_empty_text(const QString& text);
+    // What the table shows now in place of rows: the empty text while it has none, else nothing.
+    QString shown_empty_text() const;
+
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void fit_columns();
-
     EntryTableModel* model_;
+    QString empty_text_;
 };

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-// A flat button in its own colour with white text.
+// A flat button in its own colour with white text, or near-black text on a light colour.
 QPushButton* color_button(QWidget* parent, const QString& text, const QFont& font, const QString& padding) {
     auto* result = new QPushButton(text, parent);
     result->setFlat(true);
@@ -31,8 +31,9 @@ QPushButton* color_button(QWidget* parent, const QString& text, const QFont& fon
 }
 
 void paint_button(QPushButton* target, const QString& color) {
-    target->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; padding: %2; }")
-                              .arg(color, target->property("padding").toString()));
+    const QString text = valid_color(color) ? text_color_on(color) : QStringLiteral("#ffffff");
+    target->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: %3; }")
+                              .arg(color, text, target->property("padding").toString()));
 }
 } // namespace
 

@@ -244,6 +244,49 @@ private Q_SLOTS:
         QCOMPARE(::valid_color(value), valid);
     }
 
+    void contrast_follows_wcag_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << "#000000"
+                                        << "#ffffff" << 21.0;
+        QTest::newRow("same colour") << "#0f766e"
+                                     << "#0F766E" << 1.0;
+        // Mid grey: luminance 0.2159 (the sRGB curve, not the channel value 0.5).
+        QTest::newRow("grey on white") << "#808080"
+                                       << "#ffffff" << 3.9492;
+        QTest::newRow("order does not matter") << "#ffffff"
+                                               << "#808080" << 3.9492;
+    }
+    void contrast_follows_wcag() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(double, ratio);
+        QVERIFY2(std::abs(contrast_ratio(first, second) - ratio) < 0.001,
+                 qPrintable(QString::number(contrast_ratio(first, second))));
+    }
+
+    void text_colour_follows_the_background_data() {
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("text");
+        const QString white = QStringLiteral("#ffffff");
+        // The default colours and every quick theme keep their white texts.
+        for (const char* color : {"#0f766e", "#123d38", "#2563eb", "#183b57", "#d97706", "#643712", "#7c3aed",
+                                  "#4c2a63", "#2d7f86", "#20242a", "#28524d", "#c24136"})
+            QTest::newRow(color) << QString::fromLatin1(color) << white;
+        QTest::newRow("light sidebar") << "#e9eef0" << DARK_TEXT;
+        QTest::newRow("yellow primary") << "#f2e35c" << DARK_TEXT;
+        QTest::newRow("upper-case yellow") << "#F2E35C" << DARK_TEXT;
+        QTest::newRow("white") << "#ffffff" << DARK_TEXT;
+        QTest::newRow("light grey") << "#999999" << DARK_TEXT;
+        QTest::newRow("black") << "#000000" << white;
+    }
+    void text_colour_follows_the_background() {
+        QFETCH(QString, background);
+        QFETCH(QString, text);
+        QCOMPARE(text_color_on(background), text);
+    }
+
     void theme_falls_back_and_derives() {
         apply_theme(QStringLiteral("#12345"), QStringLiteral("#AA0000"));
         QCOMPARE(palette().TEAL, QStringLiteral("#0f766e"));

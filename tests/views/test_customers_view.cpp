@@ -83,6 +83,10 @@ private Q_SLOTS:
 
         QTableView* table = f.view.findChild<QTableView*>("customers_tree");
         QVERIFY(table);
+        // Wide enough for every column at its own width (below that, the text columns give up width).
+        f.view.resize(1100, 500);
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
         QStringList headings;
         QList<int> widths;
         for (int c = 0; c < table->model()->columnCount(); ++c) {
@@ -91,7 +95,11 @@ private Q_SLOTS:
         }
         QCOMPARE(headings, QStringList({"Klant", "E-mail", "Btw-nummer", "Uurtarief", "Registraties", "Totaal uren",
                                         "Laatste registratie"}));
-        QCOMPARE(widths, QList<int>({180, 190, 125, 90, 85, 100, 165}));
+        // Each column has its own width, or more where its heading needs more to show whole in this font.
+        QList<int> expected = {180, 190, 125, 90, 85, 100, 165};
+        for (int c = 3; c < expected.size(); ++c)
+            expected[c] = std::max(expected[c], table->horizontalHeader()->sectionSizeHint(c));
+        QCOMPARE(widths, expected);
         QCOMPARE(table->horizontalHeader()->minimumSectionSize(), 80);
         QVERIFY(!table->horizontalHeader()->stretchLastSection());
         QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
