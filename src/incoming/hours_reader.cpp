@@ -1,6 +1,6 @@
 #include "incoming/hours_reader.h"
 
-#include "core/number_text.h"
+#include "incoming/incoming_entry.h"
 #include "incoming/json_text.h"
 #include "incoming/lenient_base64.h"
 #include "store/database.h"
@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -21,49 +20,6 @@ HoursPayload payload_failure(HoursFailure failure) {
 
 HoursDocument document_failure() {
     return HoursDocument{HoursFailure::DamagedDocument, QString()};
-}
-
-// Null, false, zero, the empty text and empty lists and objects are not present; so is a missing key.
-bool is_present(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return false;
-    case QJsonValue::Bool:
-        return value.toBool();
-    case QJsonValue::Double:
-        return value.toDouble() != 0.0;
-    case QJsonValue::String:
-        return !value.toString().isEmpty();
-    case QJsonValue::Array:
-        return !value.toArray().isEmpty();
-    case QJsonValue::Object:
-        return !value.toObject().isEmpty();
-    }
-    return false;
-}
-
-// A text as it is; a number as its digits, or for a fraction its shortest round-trip digits. Whole numbers
-// of 2^63 and beyond reach us only as doubles whose digits are lost, so they have no text form; neither have
-// true, false, null, lists and objects.
-std::optional<QString> text_form(const QJsonValue& value) {
-    if (value.isString())
-        return value.toString();
-    if (!value.isDouble())
-        return std::nullopt;
-    if (const auto whole = json_integer(value))
-        return QString::number(*whole);
-    const double number = value.toDouble();
-    if (std::fabs(number) >= 9223372036854775808.0)
-        return std::nullopt;
-    return double_text(number);
-}
-
-// The text form of a value that is present.
-std::optional<QString> present_text(const QJsonValue& value) {
-    if (!is_present(value))
-        return std::nullopt;
-    return text_form(value);
 }
 
 bool is_known_version(const QJsonValue& version) {
@@ -94,9 +50,9 @@ QString worker_name(const QJsonObject& payload) {
     return name.isEmpty() ? QString(DEFAULT_EMPLOYEE) : name;
 }
 
-// The incoming entry record of one entry object, or nothing when one of the required values is not present.
-std::optional<QJsonObject> entry_record(const QJsonObject& entry, const QHash<QString, QJsonObject>& customers,
-                                        const QString& worker) {
+// The incoming entry of one entry object, or nothing when one of the required values is not present.
+std::optional<IncomingEntry> entry_record(const QJsonObject& entry, const QHash<QString, QJsonObject>& customers,
+                                          const QString& worker) {
     std::optional<QJsonObject> referred;
     if (const auto key = text_form(entry.value(QLatin1String("customerId")))) {
         const auto found = customers.constFind(*key);
@@ -112,32 +68,25 @@ std::optional<QJsonObject> entry_record(const QJsonObject& entry, const QHash<QS
         return QJsonValue(QString());
     };
 
-    const auto id = present_text(entry.value(QLatin1String("id")));
-    const auto date = present_text(entry.value(QLatin1String("date")));
-    const auto start = present_text(entry.value(QLatin1String("start")));
-    const auto end = present_text(entry.value(QLatin1String("end")));
-    const auto customer = present_text(own_or_referred("customer", "name"));
-    const auto task = present_text(entry.value(QLatin1String("task")));
-    if (!id || !date || !start || !end || !customer || !task)
+    IncomingEntry record;
+    record.device_entry_id = present_text(entry.value(QLatin1String("id")));
+    record.work_date = present_text(entry.value(QLatin1String("date")));
+    record.start_time = present_text(entry.value(QLatin1String("start")));
+    record.end_time = present_text(entry.value(QLatin1String("end")));
+    record.customer_name = present_text(own_or_referred("customer", "name"));
+    record.task_description = present_text(entry.value(QLatin1String("task")));
+    if (!record.device_entry_id || !record.work_date || !record.start_time || !record.end_time ||
+        !record.customer_name || !record.task_description)
         return std::nullopt;
 
-    const QString category = entry.contains(QLatin1String("category"))
-                                 ? text_form(entry.value(QLatin1String("category"))).value_or(QString())
-                                 : QString(DEFAULT_CATEGORY);
-    const QJsonValue billable =
-        entry.contains(QLatin1String("billable")) ? entry.value(QLatin1String("billable")) : QJsonValue(true);
-    return QJsonObject{
-        {QLatin1String("deviceEntryId"), *id},
-        {QLatin1String("employeeName"), worker},
-        {QLatin1String("workDate"), *date},
-        {QLatin1String("startTime"), *start},
-        {QLatin1String("endTime"), *end},
-        {QLatin1String("customerName"), *customer},
-        {QLatin1String("customerVatNumber"), text_form(own_or_referred("customerVat", "vat")).value_or(QString())},
-        {QLatin1String("taskDescription"), *task},
-        {QLatin1String("category"), category},
-        {QLatin1String("billable"), billable},
-    };
+    record.employee_name = worker;
+    record.customer_vat_number = text_form(own_or_referred("customerVat", "vat")).value_or(QString());
+    record.category = entry.contains(QLatin1String("category"))
+                          ? text_form(entry.value(QLatin1String("category"))).value_or(QString())
+                          : QString(DEFAULT_CATEGORY);
+    const auto billable = entry.constFind(QLatin1String("billable"));
+    record.billable = billable == entry.constEnd() ? 1 : billable_flag(*billable);
+    return record;
 }
 
 // A JSON value that is an object with a known "version" and an "entries" list is a payload; any other value
@@ -250,7 +199,7 @@ HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
     const qsizetype count = std::min(entries.size(), MAX_ENTRIES_READ);
     for (qsizetype i = 0; i < count; ++i) {
         const QJsonValue element = entries.at(i);
-        const std::optional<QJsonObject> record =
+        const std::optional<IncomingEntry> record =
             element.isObject() ? entry_record(element.toObject(), customers, worker) : std::nullopt;
         if (!record) {
             ++result.skipped_incomplete;
@@ -342,4 +291,11 @@ HoursPayload read_hours_document_payload(const QString& path) {
     if (!value)
         return payload_failure(HoursFailure::DamagedDocument);
     return checked_payload(*value);
+}
+
+HoursImport import_hours_document(Database& db, const QString& path) {
+    const HoursPayload read = read_hours_document_payload(path);
+    if (read.failure)
+        return HoursImport{read.failure, {}};
+    return import_hours_payload(db, read.payload);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/rows.h"
+
 #include <QJsonObject>
 #include <QLatin1StringView>
 #include <QString>
@@ -10,14 +12,8 @@ class Database;
 
 // Reading of the hours that the companion app sends: the hours message (text with the data marker and the
 // base64url-encoded payload), the hours document (a file holding the payload as JSON) and the payload itself,
-// whose entries go to the store one by one through Database::import_mobile_entry.
-//
-// Where the payload has text, a JSON number is taken in its text form and any other kind of value counts as
-// not present. Qt's JSON reader keeps every whole number that fits 64 bits as that whole number, also when it
-// was written "2.0" or "1e3": those give their digits ("2", "1000"). Fractions give the shortest digits that
-// read back the same ("1.5", "1e-05"). A whole number that does not fit 64 bits reaches us only as a double
-// whose digits are lost: a number of magnitude 2^63 or more therefore has no text form and counts as not
-// present (an entry whose "id" is such a number is skipped).
+// whose entries become IncomingEntry values by the rules of incoming/incoming_entry.h and go to the store one
+// by one through Database::import_mobile_entry. Both envelopes end in the same check of the payload.
 
 // The data marker in front of the encoded payload of an hours message.
 inline constexpr QLatin1StringView HOURS_DATA_MARKER("VEDO_RASK_DATA:");
@@ -57,12 +53,11 @@ HoursPayload read_hours_message(const QString& text);
 // What an import did.
 struct HoursImport {
     std::optional<HoursFailure> failure;
-    // The incoming entry records that the store took as new entries, in payload order. Their text keys
-    // (deviceEntryId, employeeName, workDate, startTime, endTime, customerName, customerVatNumber,
-    // taskDescription, category) hold texts as received after the defaults; billable holds the value as sent
-    // (true when the entry has none). After a failure while storing, the entries stored before it: they stay
-    // in the store, but the import as a whole failed.
-    std::vector<QJsonObject> stored;
+    // The incoming entries that the store took as new entries, in payload order. Their texts (device entry id,
+    // worker, date, times, client name and VAT number, task, category) are as received after the defaults;
+    // the company, role and number are absent, as the payload has none. After a failure while storing, the
+    // entries stored before it: they stay in the store, but the import as a whole failed.
+    std::vector<IncomingEntry> stored;
     // Entries among those read that were not stored for a reason other than having been imported before:
     // not an object or missing a required value (an id of blanks included), a date or time in a form the
     // store does not keep, or a client name or VAT number that belongs to another client.
@@ -95,11 +90,15 @@ struct HoursDocument {
 };
 
 // Reads the document at `path` and writes its JSON value back as an hours message, which reads the same as
-// the file's value would. Only a regular file (or a link to one) of at most MAX_HOURS_DOCUMENT_BYTES is read:
-// a pipe, a device, a folder or a larger file is a damaged document. Stores nothing.
+// the file's value would. The program itself reads documents straight to their payload (below); this
+// message is the plain form against which that reading is checked. Only a regular file (or a link to one) of at most
+// MAX_HOURS_DOCUMENT_BYTES is read: a pipe, a device, a folder or a larger file is a damaged document. Stores nothing.
 HoursDocument read_hours_document(const QString& path);
 
 // Reads the document at `path` straight to its checked payload: the outcome that read_hours_message gives for
 // the message of read_hours_document, without building that message (a damaged document, a damaged message
 // for JSON that is no hours payload, or the payload). Stores nothing.
 HoursPayload read_hours_document_payload(const QString& path);
+
+// read_hours_document_payload, then import_hours_payload: what the program does with a document it is given.
+HoursImport import_hours_document(Database& db, const QString& path);

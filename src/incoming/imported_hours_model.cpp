@@ -5,10 +5,6 @@
 
 namespace {
 
-QString text_of(const QJsonObject& record, const char* key) {
-    return record.value(QLatin1String(key)).toString();
-}
-
 // The store takes only times it can read ("9:00", "09:00:30"), so both times of a stored record give minutes.
 int record_minutes(const QString& start, const QString& end) {
     return safe_minutes_between(read_clock_time(start).value_or(start), read_clock_time(end).value_or(end));
@@ -16,21 +12,21 @@ int record_minutes(const QString& start, const QString& end) {
 
 } // namespace
 
-ImportedHoursRow imported_hours_row(const QJsonObject& record) {
-    const QString start = text_of(record, "startTime");
-    const QString end = text_of(record, "endTime");
+ImportedHoursRow imported_hours_row(const IncomingEntry& entry) {
+    const QString start = entry.start_time.value_or(QString());
+    const QString end = entry.end_time.value_or(QString());
     return ImportedHoursRow{{
-        text_of(record, "employeeName"),
-        text_of(record, "workDate"),
+        entry.employee_name.value_or(QString()),
+        entry.work_date.value_or(QString()),
         time_range_text(start, end),
-        text_of(record, "customerName"),
-        text_of(record, "taskDescription"),
-        text_of(record, "category"),
+        entry.customer_name.value_or(QString()),
+        entry.task_description.value_or(QString()),
+        entry.category.value_or(QString()),
         format_minutes(record_minutes(start, end)),
     }};
 }
 
-void ImportedHoursModel::add_import(const std::vector<QJsonObject>& stored) {
+void ImportedHoursModel::add_import(const std::vector<IncomingEntry>& stored) {
     if (stored.empty())
         return;
     std::vector<ImportedHoursRow> added;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "store/rows.h"
+
 #include <QAbstractTableModel>
-#include <QJsonObject>
 #include <QString>
 #include <array>
 #include <vector>
 
-// One line of the imported hours list: the values of an incoming entry record as the payload gave them, after
+// One line of the imported hours list: the values of an incoming entry as the payload gave them, after
 // the defaults (not as the store trimmed them), with the time range and duration worked out.
 struct ImportedHoursRow {
     static constexpr int COLUMNS = 7;
@@ -14,8 +15,8 @@ struct ImportedHoursRow {
     std::array<QString, COLUMNS> cells;
 };
 
-// The line of a record that the store took as a new entry.
-ImportedHoursRow imported_hours_row(const QJsonObject& record);
+// The line of an incoming entry that the store took as a new entry.
+ImportedHoursRow imported_hours_row(const IncomingEntry& entry);
 
 // The imported hours list: what the imports of this run stored, newest on top. It is never read from the
 // store and only grows; its lines carry no link to the stored entries.
@@ -25,8 +26,8 @@ class ImportedHoursModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Puts the records of one import on top, each above the one stored before it: the last stored ends first.
-    void add_import(const std::vector<QJsonObject>& stored);
+    // Puts the entries of one import on top, each above the one stored before it: the last stored ends first.
+    void add_import(const std::vector<IncomingEntry>& stored);
     const std::vector<ImportedHoursRow>& rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

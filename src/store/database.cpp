@@ -2,7 +2,6 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
-#include "core/number_text.h"
 #include "core/palette.h"
 #include "core/times.h"
 #include "core/vat.h"
@@ -10,8 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QVariant>
 #include <algorithm>
 #include <sqlite3.h>
 #include <string>
@@ -47,48 +44,6 @@ const char* const CUSTOMER_COLUMNS_ADDED[][2] = {
     {"email", "ALTER TABLE customers ADD COLUMN email TEXT NOT NULL DEFAULT ''"},
     {"hourly_rate_cents", "ALTER TABLE customers ADD COLUMN hourly_rate_cents INTEGER NOT NULL DEFAULT 0"},
 };
-
-// The text form of a value of an incoming entry record: a text as it is, a number as its JSON text. Any
-// other value (true, false, null, a list, an object) counts as not present.
-std::optional<QString> text_form(const QJsonObject& record, QLatin1String key) {
-    const auto found = record.constFind(key);
-    if (found == record.constEnd())
-        return std::nullopt;
-    const QJsonValue value = *found;
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const QVariant number = value.toVariant();
-        if (number.typeId() == QMetaType::LongLong || number.typeId() == QMetaType::Int)
-            return QString::number(number.toLongLong());
-        return double_text(value.toDouble());
-    }
-    return std::nullopt;
-}
-
-// Only false, 0, the empty text, null and empty lists or objects mean "not billable"; a missing key is billable.
-int billable_flag(const QJsonObject& record) {
-    const auto found = record.constFind(QLatin1String("billable"));
-    if (found == record.constEnd())
-        return 1;
-    const QJsonValue value = *found;
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return 0;
-    case QJsonValue::Bool:
-        return value.toBool() ? 1 : 0;
-    case QJsonValue::Double:
-        return value.toDouble() == 0.0 ? 0 : 1;
-    case QJsonValue::String:
-        return value.toString().isEmpty() ? 0 : 1;
-    case QJsonValue::Array:
-        return value.toArray().isEmpty() ? 0 : 1;
-    case QJsonValue::Object:
-        return value.toObject().isEmpty() ? 0 : 1;
-    }
-    return 1;
-}
 
 ClientRow read_client(const sql::Statement& row) {
     ClientRow client;
@@ -425,13 +380,12 @@ void Database::mark_entries_billed(const std::vector<qint64>& ids, qint64 order_
         transaction->commit();
 }
 
-bool Database::import_mobile_entry(const QJsonObject& record) {
-    return import_mobile_entry_outcome(record) == MobileEntryOutcome::Added;
+bool Database::import_mobile_entry(const IncomingEntry& entry) {
+    return import_mobile_entry_outcome(entry) == MobileEntryOutcome::Added;
 }
 
-Database::MobileEntryOutcome Database::import_mobile_entry_outcome(const QJsonObject& record) {
-    auto text = [&record](const char* key) { return text_form(record, QLatin1String(key)); };
-    const QString source_id = text("deviceEntryId").value_or(QString()).trimmed();
+Database::MobileEntryOutcome Database::import_mobile_entry_outcome(const IncomingEntry& entry) {
+    const QString source_id = entry.device_entry_id.value_or(QString()).trimmed();
     if (source_id.isEmpty())
         return MobileEntryOutcome::NoId;
 
@@ -444,19 +398,17 @@ Database::MobileEntryOutcome Database::import_mobile_entry_outcome(const QJsonOb
         return MobileEntryOutcome::ImportedBefore;
 
     // Only the forms the store keeps: a real calendar date and a time of day (seconds are dropped).
-    const QString work_date = text("workDate").value_or(QString());
-    const auto start_time = read_clock_time(text("startTime").value_or(QString()));
-    const auto end_time = read_clock_time(text("endTime").value_or(QString()));
+    const QString work_date = entry.work_date.value_or(QString());
+    const auto start_time = read_clock_time(entry.start_time.value_or(QString()));
+    const auto end_time = read_clock_time(entry.end_time.value_or(QString()));
     if (!is_stored_date(work_date) || !start_time || !end_time)
         return MobileEntryOutcome::UnkeptDateOrTime;
 
     const std::optional<qint64> customer_id =
-        ensure_customer(text("customerName").value_or(QString()), text("customerVatNumber").value_or(QString()));
-    const qint64 project_id = ensure_project(text("category").value_or(QStringLiteral("Andere")));
+        ensure_customer(entry.customer_name.value_or(QString()), entry.customer_vat_number.value_or(QString()));
+    const qint64 project_id = ensure_project(entry.category.value_or(QStringLiteral("Andere")));
 
-    std::optional<QString> employee = text("employeeName");
-    if (!employee)
-        employee = text("employeeEmail");
+    const std::optional<QString> employee = entry.employee_name ? entry.employee_name : entry.employee_email;
 
     // The duplicate check and the insert hold the write lock together, so that a second instance importing
     // the same document cannot slip the same entry in between.
@@ -473,14 +425,14 @@ Database::MobileEntryOutcome Database::import_mobile_entry_outcome(const QJsonOb
     insert->bind(":date", work_date);
     insert->bind(":start", *start_time);
     insert->bind(":end", *end_time);
-    insert->bind(":description", text("taskDescription").value_or(QString()));
-    insert->bind(":billable", billable_flag(record));
+    insert->bind(":description", entry.task_description.value_or(QString()));
+    insert->bind(":billable", entry.billable);
     insert->bind(":created", clock_.timestamp());
     insert->bind(":source", source_id);
     insert->bind(":employee", employee.value_or(QStringLiteral("Personeel")));
-    insert->bind(":company", text("companyName").value_or(QString()));
-    insert->bind(":role", text("employeeRole").value_or(QString()));
-    insert->bind(":number", text("employeeNumber").value_or(QString()));
+    insert->bind(":company", entry.company_name.value_or(QString()));
+    insert->bind(":role", entry.employee_role.value_or(QString()));
+    insert->bind(":number", entry.employee_number.value_or(QString()));
     insert->run();
     transaction.commit();
     return MobileEntryOutcome::Added;

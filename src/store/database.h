@@ -4,7 +4,6 @@
 #include "store/sqlite.h"
 #include "store/store_error.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -75,13 +74,13 @@ public:
     void update_entry(qint64 id, const EntryValues& values);
     void delete_entry(qint64 id);
     void mark_entries_billed(const std::vector<qint64>& ids, qint64 order_id);
-    // Takes in one entry sent from the companion app, once only. False when it was refused: no id, an id
-    // imported before, or a date or time that is not in a form the store keeps.
-    bool import_mobile_entry(const QJsonObject& record);
+    // Takes in one entry sent from the companion app, once only. False when it was refused: no id (absent or
+    // blank), an id imported before, or a date or time that is not in a form the store keeps.
+    bool import_mobile_entry(const IncomingEntry& entry);
     // What became of an entry sent from the companion app.
     enum class MobileEntryOutcome { Added, NoId, ImportedBefore, UnkeptDateOrTime };
     // import_mobile_entry, telling why an entry was refused.
-    MobileEntryOutcome import_mobile_entry_outcome(const QJsonObject& record);
+    MobileEntryOutcome import_mobile_entry_outcome(const IncomingEntry& entry);
 
 private:
     void create_schema();

@@ -100,3 +100,26 @@ struct EntryValues {
     QString description;
     int billable = 1;
 };
+
+// One entry sent from the companion app, as Database::import_mobile_entry takes it. Every text is the value as
+// the sender gave it; an absent one was missing or had no text form. The store puts in its own defaults for
+// absent ones: the empty text, "Andere" for the category, and for the worker the e-mail address, else
+// "Personeel".
+struct IncomingEntry {
+    std::optional<QString> device_entry_id;
+    std::optional<QString> employee_name;
+    std::optional<QString> employee_email;
+    std::optional<QString> work_date;
+    std::optional<QString> start_time;
+    std::optional<QString> end_time;
+    std::optional<QString> customer_name;
+    std::optional<QString> customer_vat_number;
+    std::optional<QString> task_description;
+    std::optional<QString> category;
+    std::optional<QString> company_name;
+    std::optional<QString> employee_role;
+    std::optional<QString> employee_number;
+    int billable = 1;
+
+    bool operator==(const IncomingEntry&) const = default;
+};

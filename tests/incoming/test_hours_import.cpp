@@ -2,6 +2,7 @@
 // fallbacks, the defaults, the limit of entries, repeated messages, texts the store cannot keep, and hours
 // documents read from files.
 #include "incoming/hours_reader.h"
+#include "incoming/incoming_entry.h"
 #include "support/store_fixture.h"
 
 #include <QDir>
@@ -56,8 +57,8 @@ QByteArray payload_json(const QByteArrayList& entries, const QByteArray& more = 
 
 QStringList stored_ids(const HoursImport& result) {
     QStringList ids;
-    for (const QJsonObject& record : result.stored)
-        ids << record.value("deviceEntryId").toString();
+    for (const IncomingEntry& record : result.stored)
+        ids << record.device_entry_id.value_or(QString());
     return ids;
 }
 
@@ -95,13 +96,17 @@ private Q_SLOTS:
 
         QVERIFY(!result.failure);
         QCOMPARE(stored_ids(result), QStringList({"e1", "e2", "e3"}));
-        const QJsonObject expected{
-            {"deviceEntryId", "e1"},    {"employeeName", "Jan"},
-            {"workDate", "2024-06-03"}, {"startTime", "09:00"},
-            {"endTime", "11:30"},       {"customerName", "Acme"},
-            {"customerVatNumber", ""},  {"taskDescription", "Montage keuken"},
-            {"category", "Andere"},     {"billable", true},
-        };
+        IncomingEntry expected;
+        expected.device_entry_id = "e1";
+        expected.employee_name = "Jan";
+        expected.work_date = "2024-06-03";
+        expected.start_time = "09:00";
+        expected.end_time = "11:30";
+        expected.customer_name = "Acme";
+        expected.customer_vat_number = "";
+        expected.task_description = "Montage keuken";
+        expected.category = "Andere";
+        expected.billable = 1;
         QCOMPARE(result.stored.front(), expected);
 
         QCOMPARE(count_entries(store), 3);
@@ -122,7 +127,7 @@ private Q_SLOTS:
         const HoursImport result = import_hours_message(*store.db, message_of(payload_json(entries)));
 
         QCOMPARE(result.stored.size(), std::size_t(99));
-        QCOMPARE(result.stored.back().value("deviceEntryId").toString(), QStringLiteral("e99"));
+        QCOMPARE(result.stored.back().device_entry_id, std::optional<QString>("e99"));
         QCOMPARE(count_entries(store), 99);
         QVERIFY(!entry_by_source(*store.db, "e100"));
     }
@@ -194,7 +199,7 @@ private Q_SLOTS:
         StoreFixture store;
         const HoursImport result =
             import_hours_message(*store.db, message_of(payload_json({entry_json({{"customer", R"("   ")"}})})));
-        QCOMPARE(result.stored.front().value("customerName").toString(), QStringLiteral("   "));
+        QCOMPARE(result.stored.front().customer_name, std::optional<QString>("   "));
         const EntryRow row = entry_by_source(*store.db, "e1").value();
         QVERIFY(!row.customer_id);
         QCOMPARE(store.number("SELECT COUNT(*) FROM customers"), 0);
@@ -222,8 +227,8 @@ private Q_SLOTS:
         const QStringList names = {"Acme", "Acme", "Nieuw", "Eigen", "Hout"};
         const QStringList vats = {"BE0111", "BE0999", "BE0222", "BE0111", ""};
         for (std::size_t i = 0; i < result.stored.size(); ++i) {
-            QCOMPARE(result.stored[i].value("customerName").toString(), names[qsizetype(i)]);
-            QCOMPARE(result.stored[i].value("customerVatNumber").toString(), vats[qsizetype(i)]);
+            QCOMPARE(result.stored[i].customer_name, std::optional<QString>(names[qsizetype(i)]));
+            QCOMPARE(result.stored[i].customer_vat_number, std::optional<QString>(vats[qsizetype(i)]));
         }
         QCOMPARE(entry_by_source(*store.db, "c").value().customer_name(), QStringLiteral("Nieuw"));
         QCOMPARE(entry_by_source(*store.db, "c").value().customer_vat_number(), QStringLiteral("BE0222"));
@@ -247,7 +252,7 @@ private Q_SLOTS:
         StoreFixture store;
         const QByteArray json = "{" + member + R"("version":1,"entries":[)" + entry_json() + "]}";
         const HoursImport result = import_hours_message(*store.db, message_of(json));
-        QCOMPARE(result.stored.front().value("employeeName").toString(), name);
+        QCOMPARE(result.stored.front().employee_name, std::optional<QString>(name));
         QCOMPARE(entry_by_source(*store.db, "e1").value().mobile_employee(), std::optional<QString>(name));
     }
 
@@ -263,11 +268,11 @@ private Q_SLOTS:
         QCOMPARE(stored_ids(result), QStringList({"none", "empty", "null", "named"}));
 
         // The records hold what was sent after the defaults; the store then puts blank categories in "Andere".
-        QCOMPARE(result.stored[0].value("category").toString(), QStringLiteral("Andere"));
-        QCOMPARE(result.stored[1].value("category").toString(), QString());
-        QCOMPARE(result.stored[2].value("category").toString(), QString());
-        QCOMPARE(result.stored[0].value("billable"), QJsonValue(true));
-        QCOMPARE(result.stored[1].value("billable"), QJsonValue(false));
+        QCOMPARE(result.stored[0].category, std::optional<QString>("Andere"));
+        QCOMPARE(result.stored[1].category, std::optional<QString>(""));
+        QCOMPARE(result.stored[2].category, std::optional<QString>(""));
+        QCOMPARE(result.stored[0].billable, 1);
+        QCOMPARE(result.stored[1].billable, 0);
 
         Database& db = *store.db;
         QCOMPARE(entry_by_source(db, "none").value().project_name(), QStringLiteral("Andere"));
@@ -363,11 +368,11 @@ private Q_SLOTS:
         StoreFixture store;
         store.db->add_customer("Alpha", "BE0123456789");
         store.db->add_customer("Beta");
-        QVERIFY(store.db->import_mobile_entry(QJsonObject{{"deviceEntryId", "eerder"},
-                                                          {"workDate", "2024-06-03"},
-                                                          {"startTime", "09:00"},
-                                                          {"endTime", "10:00"},
-                                                          {"customerName", "Acme"}}));
+        QVERIFY(store.db->import_mobile_entry(incoming_entry(QJsonObject{{"deviceEntryId", "eerder"},
+                                                                         {"workDate", "2024-06-03"},
+                                                                         {"startTime", "09:00"},
+                                                                         {"endTime", "10:00"},
+                                                                         {"customerName", "Acme"}})));
 
         const HoursImport result = import_hours_message(*store.db, message_of(payload_json(entries)));
         QVERIFY(!result.failure);

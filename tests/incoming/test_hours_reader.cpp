@@ -1,6 +1,8 @@
 // The hours message envelope: the data marker, the encoded word, the lenient base64 decoding, the UTF-8 and
-// strict JSON checks and the format check. Nothing here touches the store.
+// strict JSON checks, the format check and the rules by which JSON values become the texts and flags of an
+// incoming entry. Nothing here touches the store.
 #include "incoming/hours_reader.h"
+#include "incoming/incoming_entry.h"
 #include "incoming/json_text.h"
 #include "incoming/lenient_base64.h"
 
@@ -312,6 +314,85 @@ private Q_SLOTS:
         QFETCH(bool, read);
         const HoursPayload result = read_hours_message(message_of(json));
         QCOMPARE(outcome_of(result), read ? Read : Damaged);
+    }
+
+    void json_value_rules_data() {
+        QTest::addColumn<QByteArray>("value"); // JSON text of the value
+        QTest::addColumn<bool>("has_text");
+        QTest::addColumn<QString>("text"); // the text form, when it has one
+        QTest::addColumn<bool>("present");
+
+        QTest::newRow("text") << QByteArray(R"("Acme")") << true << "Acme" << true;
+        QTest::newRow("blanks") << QByteArray(R"("  ")") << true << "  " << true;
+        QTest::newRow("empty text") << QByteArray(R"("")") << true << "" << false;
+        QTest::newRow("text false") << QByteArray(R"("false")") << true << "false" << true;
+        QTest::newRow("whole number") << QByteArray("17") << true << "17" << true;
+        QTest::newRow("zero") << QByteArray("0") << true << "0" << false;
+        QTest::newRow("zero point zero") << QByteArray("0.0") << true << "0" << false;
+        QTest::newRow("negative") << QByteArray("-7") << true << "-7" << true;
+        QTest::newRow("2.0") << QByteArray("2.0") << true << "2" << true;
+        QTest::newRow("exponent form") << QByteArray("1e3") << true << "1000" << true;
+        QTest::newRow("fraction") << QByteArray("2.5") << true << "2.5" << true;
+        QTest::newRow("small fraction") << QByteArray("0.00001") << true << "1e-05" << true;
+        QTest::newRow("largest 64-bit") << QByteArray("9223372036854775807") << true << "9223372036854775807" << true;
+        QTest::newRow("smallest 64-bit") << QByteArray("-9223372036854775808") << true << "-9223372036854775808"
+                                         << true;
+        QTest::newRow("2^63") << QByteArray("9223372036854775808") << false << "" << true;
+        QTest::newRow("below -2^63") << QByteArray("-9223372036854775809") << false << "" << true;
+        QTest::newRow("1e19") << QByteArray("1e19") << false << "" << true;
+        QTest::newRow("true") << QByteArray("true") << false << "" << true;
+        QTest::newRow("false") << QByteArray("false") << false << "" << false;
+        QTest::newRow("null") << QByteArray("null") << false << "" << false;
+        QTest::newRow("list") << QByteArray("[0]") << false << "" << true;
+        QTest::newRow("empty list") << QByteArray("[]") << false << "" << false;
+        QTest::newRow("object") << QByteArray(R"({"a":1})") << false << "" << true;
+        QTest::newRow("empty object") << QByteArray("{}") << false << "" << false;
+    }
+
+    void json_value_rules() {
+        // The reader and a keyed incoming entry record take every value by the same rules.
+        QFETCH(QByteArray, value);
+        QFETCH(bool, has_text);
+        QFETCH(QString, text);
+        QFETCH(bool, present);
+        const QJsonObject record = parse_strict_json(R"({"deviceEntryId":)" + value + R"(,"companyName":)" + value +
+                                                     R"(,"billable":)" + value + "}")
+                                       ->toObject();
+        const QJsonValue parsed = record.value("billable");
+        const std::optional<QString> expected = has_text ? std::optional<QString>(text) : std::nullopt;
+
+        QCOMPARE(text_form(parsed), expected);
+        QCOMPARE(is_present(parsed), present);
+        QCOMPARE(present_text(parsed), present ? expected : std::nullopt);
+        QCOMPARE(billable_flag(parsed), present ? 1 : 0);
+
+        const IncomingEntry entry = incoming_entry(record);
+        QCOMPARE(entry.device_entry_id, expected);
+        QCOMPARE(entry.company_name, expected);
+        QCOMPARE(entry.billable, present ? 1 : 0);
+    }
+
+    void incoming_entry_of_missing_keys() {
+        // Missing keys stay absent for the store to fill in; a missing billable is billable.
+        QCOMPARE(incoming_entry(QJsonObject()), IncomingEntry());
+        QCOMPARE(incoming_entry(QJsonObject()).billable, 1);
+        const IncomingEntry entry = incoming_entry(object_of(R"({"employeeName":"Piet","employeeEmail":"p@x.test",
+            "workDate":"2024-06-03","startTime":"9:00","endTime":"10:00","customerName":"Acme","customerVatNumber":"BE1",
+            "taskDescription":"Montage","category":"Werk","employeeRole":"Monteur","employeeNumber":4711,"other":"x"})"));
+        QCOMPARE(entry.device_entry_id, std::optional<QString>());
+        QCOMPARE(entry.employee_name, std::optional<QString>("Piet"));
+        QCOMPARE(entry.employee_email, std::optional<QString>("p@x.test"));
+        QCOMPARE(entry.work_date, std::optional<QString>("2024-06-03"));
+        QCOMPARE(entry.start_time, std::optional<QString>("9:00"));
+        QCOMPARE(entry.end_time, std::optional<QString>("10:00"));
+        QCOMPARE(entry.customer_name, std::optional<QString>("Acme"));
+        QCOMPARE(entry.customer_vat_number, std::optional<QString>("BE1"));
+        QCOMPARE(entry.task_description, std::optional<QString>("Montage"));
+        QCOMPARE(entry.category, std::optional<QString>("Werk"));
+        QCOMPARE(entry.company_name, std::optional<QString>());
+        QCOMPARE(entry.employee_role, std::optional<QString>("Monteur"));
+        QCOMPARE(entry.employee_number, std::optional<QString>("4711"));
+        QCOMPARE(entry.billable, 1);
     }
 
     void failure_texts() {

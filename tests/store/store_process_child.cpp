@@ -30,12 +30,11 @@ int import_documents(int count, char** paths) {
     std::string go;
     std::getline(std::cin, go);
     for (int i = 0; i < count; ++i) {
-        const HoursDocument document = read_hours_document(QString::fromLocal8Bit(paths[i]));
-        if (document.failure) {
+        const HoursImport result = import_hours_document(db, QString::fromLocal8Bit(paths[i]));
+        if (result.failure == HoursFailure::DamagedDocument) {
             std::cerr << "document " << paths[i] << " could not be read" << std::endl;
             return 3;
         }
-        const HoursImport result = import_hours_message(db, document.message);
         if (result.failure) {
             std::cerr << "document " << paths[i] << " failed after " << result.stored.size() << " entries" << std::endl;
             return 3;

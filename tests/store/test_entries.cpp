@@ -1,5 +1,6 @@
 // Time entries: the joined list with its search and order, changes, billing stamps and the import of
 // entries sent from the companion app.
+#include "incoming/incoming_entry.h"
 #include "support/store_fixture.h"
 
 #include <QJsonDocument>
@@ -168,9 +169,9 @@ private Q_SLOTS:
     void import_once_only() {
         StoreFixture store;
         Database& db = *store.db;
-        QVERIFY(db.import_mobile_entry(sent("a-1")));
-        QVERIFY(!db.import_mobile_entry(sent("a-1")));
-        QVERIFY(!db.import_mobile_entry(sent(" a-1 "))); // the id is trimmed before the check
+        QVERIFY(db.import_mobile_entry(incoming_entry(sent("a-1"))));
+        QVERIFY(!db.import_mobile_entry(incoming_entry(sent("a-1"))));
+        QVERIFY(!db.import_mobile_entry(incoming_entry(sent(" a-1 ")))); // the id is trimmed before the check
         QCOMPARE(db.entries().size(), std::size_t(1));
         const EntryRow row = db.entries().front();
         QCOMPARE(row.mobile_source_id, std::optional<QString>("a-1"));
@@ -185,7 +186,7 @@ private Q_SLOTS:
 
         // Deleted by the user: the same entry may come in again.
         db.delete_entry(row.id);
-        QVERIFY(db.import_mobile_entry(sent("a-1")));
+        QVERIFY(db.import_mobile_entry(incoming_entry(sent("a-1"))));
         QCOMPARE(db.entries().size(), std::size_t(1));
     }
 
@@ -197,8 +198,11 @@ private Q_SLOTS:
         missing.remove("deviceEntryId");
         QJsonObject null_id = sent("x");
         null_id["deviceEntryId"] = QJsonValue::Null;
-        for (const QJsonObject& refused : {blank, missing, null_id})
-            QVERIFY(!db.import_mobile_entry(refused));
+        // A number of 2^63 or more reaches us without its digits, so it has no text form and is no id.
+        QJsonObject beyond_64_bits = record(R"({"deviceEntryId": 9223372036854775808, "workDate": "2024-06-03",
+            "startTime": "09:00", "endTime": "10:00"})");
+        for (const QJsonObject& refused : {blank, missing, null_id, beyond_64_bits})
+            QVERIFY(!db.import_mobile_entry(incoming_entry(refused)));
         QCOMPARE(store.number("SELECT COUNT(*) FROM entries"), 0);
         QCOMPARE(store.number("SELECT COUNT(*) FROM customers"), 0);
         QCOMPARE(store.number("SELECT COUNT(*) FROM projects"), 3);
@@ -207,10 +211,10 @@ private Q_SLOTS:
     void import_number_ids_and_texts() {
         StoreFixture store;
         Database& db = *store.db;
-        QVERIFY(db.import_mobile_entry(record(R"({"deviceEntryId": 17, "workDate": "2024-06-03",
-            "startTime": "9:00", "endTime": "10:00:30", "employeeNumber": 4711, "companyName": 2.5})")));
-        QVERIFY(!db.import_mobile_entry(record(R"({"deviceEntryId": "17", "workDate": "2024-06-03",
-            "startTime": "09:00", "endTime": "10:00"})")));
+        QVERIFY(db.import_mobile_entry(incoming_entry(record(R"({"deviceEntryId": 17, "workDate": "2024-06-03",
+            "startTime": "9:00", "endTime": "10:00:30", "employeeNumber": 4711, "companyName": 2.5})"))));
+        QVERIFY(!db.import_mobile_entry(incoming_entry(record(R"({"deviceEntryId": "17", "workDate": "2024-06-03",
+            "startTime": "09:00", "endTime": "10:00"})"))));
         const EntryRow row = db.entries().front();
         QCOMPARE(row.mobile_source_id, std::optional<QString>("17"));
         QCOMPARE(row.start_time, QStringLiteral("09:00"));
@@ -247,7 +251,7 @@ private Q_SLOTS:
         if (!value.isEmpty())
             json += ", \"billable\": " + value;
         json += "}";
-        QVERIFY(store.db->import_mobile_entry(record(json.toUtf8().constData())));
+        QVERIFY(store.db->import_mobile_entry(incoming_entry(record(json.toUtf8().constData()))));
         QCOMPARE(store.db->entries().front().billable, billable);
     }
 
@@ -273,7 +277,7 @@ private Q_SLOTS:
         if (!fields.isEmpty())
             json += ", " + fields;
         json += "}";
-        QVERIFY(store.db->import_mobile_entry(record(json.toUtf8().constData())));
+        QVERIFY(store.db->import_mobile_entry(incoming_entry(record(json.toUtf8().constData()))));
         QCOMPARE(store.db->entries().front().mobile_employee(), std::optional<QString>(employee));
     }
 
@@ -306,7 +310,7 @@ private Q_SLOTS:
         QJsonObject entry = sent("d");
         entry[field] = value;
         entry["category"] = "Nieuw";
-        QVERIFY(!store.db->import_mobile_entry(entry));
+        QVERIFY(!store.db->import_mobile_entry(incoming_entry(entry)));
         QCOMPARE(store.number("SELECT COUNT(*) FROM entries"), 0);
         QCOMPARE(store.number("SELECT COUNT(*) FROM customers"), 0);
         QCOMPARE(store.number("SELECT COUNT(*) FROM projects"), 3);
@@ -320,11 +324,11 @@ private Q_SLOTS:
         first["customerName"] = "Acme Belgium";
         first["customerVatNumber"] = "be0123456789";
         first["category"] = "klantwerk";
-        QVERIFY(db.import_mobile_entry(first));
+        QVERIFY(db.import_mobile_entry(incoming_entry(first)));
         QJsonObject second = sent("c-2");
         second["customerName"] = "  ";
         second["category"] = "Montage";
-        QVERIFY(db.import_mobile_entry(second));
+        QVERIFY(db.import_mobile_entry(incoming_entry(second)));
 
         const auto rows = db.entries();
         QCOMPARE(rows.size(), std::size_t(2));
@@ -347,7 +351,7 @@ private Q_SLOTS:
         QJsonObject entry = sent("u-1");
         entry["customerName"] = "Beta";
         entry["customerVatNumber"] = "BE1";
-        QVERIFY_THROWS_EXCEPTION(StoreError, db.import_mobile_entry(entry));
+        QVERIFY_THROWS_EXCEPTION(StoreError, db.import_mobile_entry(incoming_entry(entry)));
         QCOMPARE(store.number("SELECT COUNT(*) FROM entries"), 0);
     }
 
@@ -357,11 +361,11 @@ private Q_SLOTS:
         QJsonObject entry = sent("s-1");
         entry["taskDescription"] = QString(QChar(0xD800));
         entry["category"] = "Nieuw";
-        QVERIFY_THROWS_EXCEPTION(EncodingError, db.import_mobile_entry(entry));
+        QVERIFY_THROWS_EXCEPTION(EncodingError, db.import_mobile_entry(incoming_entry(entry)));
         QCOMPARE(store.number("SELECT COUNT(*) FROM entries"), 0);
         // The category made before the insert stays; the store is usable afterwards.
         QCOMPARE(store.number("SELECT COUNT(*) FROM projects WHERE name = 'Nieuw'"), 1);
-        QVERIFY(db.import_mobile_entry(sent("s-2")));
+        QVERIFY(db.import_mobile_entry(incoming_entry(sent("s-2"))));
     }
 
     void two_instances_import_each_entry_once() {
@@ -374,7 +378,7 @@ private Q_SLOTS:
                 QJsonObject entry = sent(QStringLiteral("race-%1").arg(i));
                 entry["customerName"] = QStringLiteral("Client %1").arg(i % 7);
                 entry["category"] = QStringLiteral("Cat %1").arg(i % 5);
-                if (db.import_mobile_entry(entry))
+                if (db.import_mobile_entry(incoming_entry(entry)))
                     ++*added;
             }
         };
