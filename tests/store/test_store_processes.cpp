@@ -258,6 +258,14 @@ private Q_SLOTS:
             bool landed = false;
             for (int attempt = 0; attempt < 8 && !landed; ++attempt) {
                 const qint64 before_kill = import_and_kill(documents, kill_at, wanted == QLatin1String("hot"));
+                if (before_kill < 0) {
+                    // The whole import finished before the watcher caught it writing (a fast machine, or
+                    // the scheduler): start again from an empty store and try once more.
+                    QVERIFY(QFile::remove(db_path()));
+                    QFile::remove(journal);
+                    Database created(db_path(), clock_);
+                    continue;
+                }
                 QVERIFY2(before_kill >= kill_at, "the import was not killed halfway");
                 const QString left = journal_state(journal);
                 landed = left == wanted;
