@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 struct Settings {
     QString language, primary, sidebar;
@@ -102,23 +104,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sidebar");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QStringList>("colours"); // TEAL, TEAL_DARK, MINT, SIDEBAR
-        QTest::newRow("upper-case EN is not English") << "EN" << QString() << QString() << "Goedemorgen"
+        QTest::newRow("upper-case EN is not English") << u"EN"_s << QString() << QString() << u"Goedemorgen"_s
                                                       << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
-        QTest::newRow("French falls back to Dutch") << "fr" << QString() << QString() << "Goedemorgen"
+        QTest::newRow("French falls back to Dutch") << u"fr"_s << QString() << QString() << u"Goedemorgen"_s
                                                     << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
-        QTest::newRow("English") << "en" << QString() << QString() << "Good morning"
+        QTest::newRow("English") << u"en"_s << QString() << QString() << u"Good morning"_s
                                  << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
         QTest::newRow("short primary passed over, sidebar used")
-            << "nl"
-            << "#12345"
-            << "#224466"
-            << "Goedemorgen" << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#224466"});
-        QTest::newRow("named primary passed over")
-            << "nl"
-            << "teal" << QString() << "Goedemorgen" << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
-        QTest::newRow("blue primary keeps its case")
-            << "nl"
-            << "#2563EB" << QString() << "Goedemorgen" << QStringList({"#2563EB", "#1d4db7", "#dce6fc", "#123d38"});
+            << u"nl"_s << u"#12345"_s << u"#224466"_s << u"Goedemorgen"_s
+            << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#224466"});
+        QTest::newRow("named primary passed over") << u"nl"_s << u"teal"_s << QString() << u"Goedemorgen"_s
+                                                   << QStringList({"#0f766e", "#0c5c56", "#d9e9e8", "#123d38"});
+        QTest::newRow("blue primary keeps its case") << u"nl"_s << u"#2563EB"_s << QString() << u"Goedemorgen"_s
+                                                     << QStringList({"#2563EB", "#1d4db7", "#dce6fc", "#123d38"});
     }
     void stored_language_and_colours() {
         QFETCH(QString, language);

@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QToolTip>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Fixture {
@@ -219,10 +221,8 @@ private Q_SLOTS:
     void standard_dialogs_speak_the_interface_language_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("cancel");
-        QTest::newRow("nl") << "nl"
-                            << "Annuleren";
-        QTest::newRow("en") << "en"
-                            << "Cancel";
+        QTest::newRow("nl") << u"nl"_s << u"Annuleren"_s;
+        QTest::newRow("en") << u"en"_s << u"Cancel"_s;
     }
     void standard_dialogs_speak_the_interface_language() {
         QFETCH(QString, language);
@@ -243,14 +243,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("primary");
         QTest::addColumn<QString>("sidebar");
         QTest::addColumn<bool>("white");
-        QTest::newRow("default") << ""
-                                 << "" << true;
-        QTest::newRow("dark quick theme") << "#2d7f86"
-                                          << "#20242a" << true;
-        QTest::newRow("orange quick theme") << "#d97706"
-                                            << "#643712" << true;
-        QTest::newRow("light sidebar, yellow primary") << "#f2e35c"
-                                                       << "#e9eef0" << false;
+        QTest::newRow("default") << u""_s << u""_s << true;
+        QTest::newRow("dark quick theme") << u"#2d7f86"_s << u"#20242a"_s << true;
+        QTest::newRow("orange quick theme") << u"#d97706"_s << u"#643712"_s << true;
+        QTest::newRow("light sidebar, yellow primary") << u"#f2e35c"_s << u"#e9eef0"_s << false;
     }
     void texts_stand_out_on_any_theme_colour() {
         QFETCH(QString, primary);
@@ -322,10 +318,10 @@ private Q_SLOTS:
 
     void keyboard_focus_is_clearly_visible_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("primary button") << "add_hours";
-        QTest::newRow("secondary button") << "edit";
-        QTest::newRow("sidebar item") << "nav_entries";
-        QTest::newRow("table") << "entries_tree";
+        QTest::newRow("primary button") << u"add_hours"_s;
+        QTest::newRow("secondary button") << u"edit"_s;
+        QTest::newRow("sidebar item") << u"nav_entries"_s;
+        QTest::newRow("table") << u"entries_tree"_s;
     }
     void keyboard_focus_is_clearly_visible() {
         QFETCH(QString, name);

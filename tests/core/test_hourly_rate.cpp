@@ -4,6 +4,8 @@
 #include <QTest>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 class TestHourlyRate : public QObject {
     Q_OBJECT
 
@@ -11,33 +13,33 @@ private Q_SLOTS:
     void reads_cents_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qint64>("cents");
-        QTest::newRow("whole euros") << "65" << qint64(6500);
-        QTest::newRow("decimal comma") << "65,5" << qint64(6550);
-        QTest::newRow("euro sign and blank") << "€ 65,50" << qint64(6550);
-        QTest::newRow("decimal point") << "65.50" << qint64(6550);
-        QTest::newRow("half a cent goes up") << "65,005" << qint64(6501);
-        QTest::newRow("below half a cent goes down") << "65,004" << qint64(6500);
-        QTest::newRow("just below half a cent") << "65,00499999999999999999" << qint64(6500);
-        QTest::newRow("half up, not to even") << "0,025" << qint64(3);
-        QTest::newRow("exponent") << "1e2" << qint64(10000);
-        QTest::newRow("signed exponent") << "1E+2" << qint64(10000);
-        QTest::newRow("negative exponent") << "125e-2" << qint64(125);
-        QTest::newRow("exponent below the cents") << "5E-3" << qint64(1);
-        QTest::newRow("tiny negative rounds to zero") << "-0,004" << qint64(0);
-        QTest::newRow("negative half a cent") << "-0,005" << qint64(-1);
-        QTest::newRow("negative whole") << "-65" << qint64(-6500);
-        QTest::newRow("plus sign") << "+65" << qint64(6500);
-        QTest::newRow("point first") << ",5" << qint64(50);
-        QTest::newRow("point last") << "65." << qint64(6500);
-        QTest::newRow("leading zeros") << "0065,10" << qint64(6510);
-        QTest::newRow("blanks inside") << " 1 250,00 € " << qint64(125000);
-        QTest::newRow("empty") << "" << qint64(0);
-        QTest::newRow("white space only") << " \t " << qint64(0);
-        QTest::newRow("euro sign only") << "€" << qint64(0);
-        QTest::newRow("zero with huge exponent") << "0e999999999999999999999" << qint64(0);
-        QTest::newRow("huge negative exponent") << "7e-999999999999999999999" << qint64(0);
-        QTest::newRow("largest rate") << "92233720368547758,07" << std::numeric_limits<qint64>::max();
-        QTest::newRow("most negative rate") << "-92233720368547758,08" << std::numeric_limits<qint64>::min();
+        QTest::newRow("whole euros") << u"65"_s << qint64(6500);
+        QTest::newRow("decimal comma") << u"65,5"_s << qint64(6550);
+        QTest::newRow("euro sign and blank") << u"€ 65,50"_s << qint64(6550);
+        QTest::newRow("decimal point") << u"65.50"_s << qint64(6550);
+        QTest::newRow("half a cent goes up") << u"65,005"_s << qint64(6501);
+        QTest::newRow("below half a cent goes down") << u"65,004"_s << qint64(6500);
+        QTest::newRow("just below half a cent") << u"65,00499999999999999999"_s << qint64(6500);
+        QTest::newRow("half up, not to even") << u"0,025"_s << qint64(3);
+        QTest::newRow("exponent") << u"1e2"_s << qint64(10000);
+        QTest::newRow("signed exponent") << u"1E+2"_s << qint64(10000);
+        QTest::newRow("negative exponent") << u"125e-2"_s << qint64(125);
+        QTest::newRow("exponent below the cents") << u"5E-3"_s << qint64(1);
+        QTest::newRow("tiny negative rounds to zero") << u"-0,004"_s << qint64(0);
+        QTest::newRow("negative half a cent") << u"-0,005"_s << qint64(-1);
+        QTest::newRow("negative whole") << u"-65"_s << qint64(-6500);
+        QTest::newRow("plus sign") << u"+65"_s << qint64(6500);
+        QTest::newRow("point first") << u",5"_s << qint64(50);
+        QTest::newRow("point last") << u"65."_s << qint64(6500);
+        QTest::newRow("leading zeros") << u"0065,10"_s << qint64(6510);
+        QTest::newRow("blanks inside") << u" 1 250,00 € "_s << qint64(125000);
+        QTest::newRow("empty") << u""_s << qint64(0);
+        QTest::newRow("white space only") << u" \t "_s << qint64(0);
+        QTest::newRow("euro sign only") << u"€"_s << qint64(0);
+        QTest::newRow("zero with huge exponent") << u"0e999999999999999999999"_s << qint64(0);
+        QTest::newRow("huge negative exponent") << u"7e-999999999999999999999"_s << qint64(0);
+        QTest::newRow("largest rate") << u"92233720368547758,07"_s << std::numeric_limits<qint64>::max();
+        QTest::newRow("most negative rate") << u"-92233720368547758,08"_s << std::numeric_limits<qint64>::min();
     }
     void reads_cents() {
         QFETCH(QString, typed);
@@ -49,31 +51,31 @@ private Q_SLOTS:
 
     void refuses_data() {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("thousands point and comma") << "1.000,50";
-        QTest::newRow("thousands comma and point") << "1,000.50";
-        QTest::newRow("two points") << "1.2.3";
-        QTest::newRow("infinity word") << "Infinity";
-        QTest::newRow("short infinity") << "inf";
-        QTest::newRow("negative infinity") << "-inf";
-        QTest::newRow("not a number") << "NaN";
-        QTest::newRow("signalling not a number") << "sNaN";
-        QTest::newRow("letters") << "abc";
-        QTest::newRow("trailing letter") << "65a";
-        QTest::newRow("sign alone") << "-";
-        QTest::newRow("point alone") << ".";
-        QTest::newRow("two signs") << "--5";
-        QTest::newRow("exponent without digits") << "1e";
-        QTest::newRow("exponent without number") << "e5";
-        QTest::newRow("fractional exponent") << "1e2.5";
-        QTest::newRow("digit separator") << "1_000";
-        QTest::newRow("hexadecimal") << "0x10";
-        QTest::newRow("other script digits") << "٦٥";
-        QTest::newRow("tab inside") << "65\t00";
-        QTest::newRow("one cent too many") << "92233720368547758,08";
-        QTest::newRow("rounds past the largest") << "92233720368547758,075";
-        QTest::newRow("negative past the smallest") << "-92233720368547758,09";
-        QTest::newRow("exponent too large") << "1e17";
-        QTest::newRow("huge exponent") << "1e99999999999999999999999";
+        QTest::newRow("thousands point and comma") << u"1.000,50"_s;
+        QTest::newRow("thousands comma and point") << u"1,000.50"_s;
+        QTest::newRow("two points") << u"1.2.3"_s;
+        QTest::newRow("infinity word") << u"Infinity"_s;
+        QTest::newRow("short infinity") << u"inf"_s;
+        QTest::newRow("negative infinity") << u"-inf"_s;
+        QTest::newRow("not a number") << u"NaN"_s;
+        QTest::newRow("signalling not a number") << u"sNaN"_s;
+        QTest::newRow("letters") << u"abc"_s;
+        QTest::newRow("trailing letter") << u"65a"_s;
+        QTest::newRow("sign alone") << u"-"_s;
+        QTest::newRow("point alone") << u"."_s;
+        QTest::newRow("two signs") << u"--5"_s;
+        QTest::newRow("exponent without digits") << u"1e"_s;
+        QTest::newRow("exponent without number") << u"e5"_s;
+        QTest::newRow("fractional exponent") << u"1e2.5"_s;
+        QTest::newRow("digit separator") << u"1_000"_s;
+        QTest::newRow("hexadecimal") << u"0x10"_s;
+        QTest::newRow("other script digits") << u"٦٥"_s;
+        QTest::newRow("tab inside") << u"65\t00"_s;
+        QTest::newRow("one cent too many") << u"92233720368547758,08"_s;
+        QTest::newRow("rounds past the largest") << u"92233720368547758,075"_s;
+        QTest::newRow("negative past the smallest") << u"-92233720368547758,09"_s;
+        QTest::newRow("exponent too large") << u"1e17"_s;
+        QTest::newRow("huge exponent") << u"1e99999999999999999999999"_s;
         QTest::newRow("many digits") << QString(40, QLatin1Char('9'));
     }
     void refuses() {

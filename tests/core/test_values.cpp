@@ -14,6 +14,8 @@
 #include <QTest>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 class TestValues : public QObject {
     Q_OBJECT
 
@@ -21,34 +23,20 @@ private Q_SLOTS:
     void normalize_time_reads_typed_times_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("hour only") << "9"
-                                   << "09:00";
-        QTest::newRow("u suffix") << "6u"
-                                  << "06:00";
-        QTest::newRow("uur word") << "16 uur"
-                                  << "16:00";
-        QTest::newRow("h suffix") << "16h"
-                                  << "16:00";
-        QTest::newRow("H suffix") << "16H"
-                                  << "16:00";
-        QTest::newRow("u word") << "16 u"
-                                << "16:00";
-        QTest::newRow("minutes and uur") << "16:30 uur"
-                                         << "16:30";
-        QTest::newRow("one-digit minute") << "9:5"
-                                          << "09:05";
-        QTest::newRow("blanks everywhere") << " 9 : 30 "
-                                           << "09:30";
-        QTest::newRow("plus sign") << "+7"
-                                   << "07:00";
-        QTest::newRow("minus zero") << "-0:00"
-                                    << "00:00";
-        QTest::newRow("midnight") << "0"
-                                  << "00:00";
-        QTest::newRow("last minute") << "23:59"
-                                     << "23:59";
-        QTest::newRow("tab around") << "\t12:00\n"
-                                    << "12:00";
+        QTest::newRow("hour only") << u"9"_s << u"09:00"_s;
+        QTest::newRow("u suffix") << u"6u"_s << u"06:00"_s;
+        QTest::newRow("uur word") << u"16 uur"_s << u"16:00"_s;
+        QTest::newRow("h suffix") << u"16h"_s << u"16:00"_s;
+        QTest::newRow("H suffix") << u"16H"_s << u"16:00"_s;
+        QTest::newRow("u word") << u"16 u"_s << u"16:00"_s;
+        QTest::newRow("minutes and uur") << u"16:30 uur"_s << u"16:30"_s;
+        QTest::newRow("one-digit minute") << u"9:5"_s << u"09:05"_s;
+        QTest::newRow("blanks everywhere") << u" 9 : 30 "_s << u"09:30"_s;
+        QTest::newRow("plus sign") << u"+7"_s << u"07:00"_s;
+        QTest::newRow("minus zero") << u"-0:00"_s << u"00:00"_s;
+        QTest::newRow("midnight") << u"0"_s << u"00:00"_s;
+        QTest::newRow("last minute") << u"23:59"_s << u"23:59"_s;
+        QTest::newRow("tab around") << u"\t12:00\n"_s << u"12:00"_s;
     }
     void normalize_time_reads_typed_times() {
         QFETCH(QString, typed);
@@ -58,21 +46,21 @@ private Q_SLOTS:
 
     void normalize_time_refuses_data() {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("u between") << "16u30";
-        QTest::newRow("h between") << "16h30";
-        QTest::newRow("uur glued") << "16uur";
-        QTest::newRow("dot") << "9.30";
-        QTest::newRow("seconds") << "12:30:00";
-        QTest::newRow("hour 24") << "24";
-        QTest::newRow("minute 60") << "23:60";
-        QTest::newRow("only u") << "u";
-        QTest::newRow("empty") << "";
-        QTest::newRow("blank") << "   ";
-        QTest::newRow("huge digits") << "99999999999999999999999";
-        QTest::newRow("negative hour") << "-1";
-        QTest::newRow("two signs") << "+-7";
-        QTest::newRow("sign then blank") << "- 7";
-        QTest::newRow("empty minute") << "9:";
+        QTest::newRow("u between") << u"16u30"_s;
+        QTest::newRow("h between") << u"16h30"_s;
+        QTest::newRow("uur glued") << u"16uur"_s;
+        QTest::newRow("dot") << u"9.30"_s;
+        QTest::newRow("seconds") << u"12:30:00"_s;
+        QTest::newRow("hour 24") << u"24"_s;
+        QTest::newRow("minute 60") << u"23:60"_s;
+        QTest::newRow("only u") << u"u"_s;
+        QTest::newRow("empty") << u""_s;
+        QTest::newRow("blank") << u"   "_s;
+        QTest::newRow("huge digits") << u"99999999999999999999999"_s;
+        QTest::newRow("negative hour") << u"-1"_s;
+        QTest::newRow("two signs") << u"+-7"_s;
+        QTest::newRow("sign then blank") << u"- 7"_s;
+        QTest::newRow("empty minute") << u"9:"_s;
     }
     void normalize_time_refuses() {
         QFETCH(QString, typed);
@@ -83,18 +71,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<int>("minutes");
-        QTest::newRow("working day") << "09:00"
-                                     << "17:30" << 510;
-        QTest::newRow("end before start") << "17:00"
-                                          << "09:00" << 0;
-        QTest::newRow("past midnight") << "23:30"
-                                       << "00:15" << 0;
-        QTest::newRow("same time") << "09:00"
-                                   << "09:00" << 0;
-        QTest::newRow("no range check") << "9:70"
-                                        << "11:00" << 50;
-        QTest::newRow("blanks and sign") << " 8 :+0"
-                                         << "8:15" << 15;
+        QTest::newRow("working day") << u"09:00"_s << u"17:30"_s << 510;
+        QTest::newRow("end before start") << u"17:00"_s << u"09:00"_s << 0;
+        QTest::newRow("past midnight") << u"23:30"_s << u"00:15"_s << 0;
+        QTest::newRow("same time") << u"09:00"_s << u"09:00"_s << 0;
+        QTest::newRow("no range check") << u"9:70"_s << u"11:00"_s << 50;
+        QTest::newRow("blanks and sign") << u" 8 :+0"_s << u"8:15"_s << 15;
     }
     void minutes_between_counts_whole_minutes() {
         QFETCH(QString, start);
@@ -115,28 +97,17 @@ private Q_SLOTS:
     void read_clock_time_takes_the_sent_forms_data() {
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("stored"); // empty: refused
-        QTest::newRow("HH:MM") << "09:05"
-                               << "09:05";
-        QTest::newRow("H:MM") << "9:05"
-                              << "09:05";
-        QTest::newRow("with seconds") << "17:30:59"
-                                      << "17:30";
-        QTest::newRow("one-digit minute") << "9:5"
-                                          << "";
-        QTest::newRow("dot") << "9.30"
-                             << "";
-        QTest::newRow("bare number") << "930"
-                                     << "";
-        QTest::newRow("hour 24") << "24:00"
-                                 << "";
-        QTest::newRow("second 60") << "10:00:60"
-                                   << "";
-        QTest::newRow("trailing newline") << "10:00\n"
-                                          << "";
-        QTest::newRow("blank around") << " 10:00"
-                                      << "";
-        QTest::newRow("empty") << ""
-                               << "";
+        QTest::newRow("HH:MM") << u"09:05"_s << u"09:05"_s;
+        QTest::newRow("H:MM") << u"9:05"_s << u"09:05"_s;
+        QTest::newRow("with seconds") << u"17:30:59"_s << u"17:30"_s;
+        QTest::newRow("one-digit minute") << u"9:5"_s << u""_s;
+        QTest::newRow("dot") << u"9.30"_s << u""_s;
+        QTest::newRow("bare number") << u"930"_s << u""_s;
+        QTest::newRow("hour 24") << u"24:00"_s << u""_s;
+        QTest::newRow("second 60") << u"10:00:60"_s << u""_s;
+        QTest::newRow("trailing newline") << u"10:00\n"_s << u""_s;
+        QTest::newRow("blank around") << u" 10:00"_s << u""_s;
+        QTest::newRow("empty") << u""_s << u""_s;
     }
     void read_clock_time_takes_the_sent_forms() {
         QFETCH(QString, sent);
@@ -147,11 +118,11 @@ private Q_SLOTS:
     void format_minutes_writes_hours_and_minutes_data() {
         QTest::addColumn<qint64>("minutes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << qint64(0) << "0u 00m";
-        QTest::newRow("day") << qint64(510) << "8u 30m";
-        QTest::newRow("under an hour") << qint64(59) << "0u 59m";
-        QTest::newRow("over a day") << qint64(1505) << "25u 05m";
-        QTest::newRow("many hours") << qint64(6000) << "100u 00m";
+        QTest::newRow("zero") << qint64(0) << u"0u 00m"_s;
+        QTest::newRow("day") << qint64(510) << u"8u 30m"_s;
+        QTest::newRow("under an hour") << qint64(59) << u"0u 59m"_s;
+        QTest::newRow("over a day") << qint64(1505) << u"25u 05m"_s;
+        QTest::newRow("many hours") << qint64(6000) << u"100u 00m"_s;
     }
     void format_minutes_writes_hours_and_minutes() {
         QFETCH(qint64, minutes);
@@ -183,16 +154,16 @@ private Q_SLOTS:
     void stored_dates_are_real_calendar_dates_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("plain") << "2024-06-03" << true;
-        QTest::newRow("leap day") << "2024-02-29" << true;
-        QTest::newRow("no leap day") << "2023-02-29" << false;
-        QTest::newRow("month 13") << "2024-13-01" << false;
-        QTest::newRow("year zero") << "0000-01-01" << false;
-        QTest::newRow("first year") << "0001-01-01" << true;
-        QTest::newRow("short") << "2024-6-3" << false;
-        QTest::newRow("slashes") << "2024/06/03" << false;
-        QTest::newRow("with time") << "2024-06-03T10:00" << false;
-        QTest::newRow("empty") << "" << false;
+        QTest::newRow("plain") << u"2024-06-03"_s << true;
+        QTest::newRow("leap day") << u"2024-02-29"_s << true;
+        QTest::newRow("no leap day") << u"2023-02-29"_s << false;
+        QTest::newRow("month 13") << u"2024-13-01"_s << false;
+        QTest::newRow("year zero") << u"0000-01-01"_s << false;
+        QTest::newRow("first year") << u"0001-01-01"_s << true;
+        QTest::newRow("short") << u"2024-6-3"_s << false;
+        QTest::newRow("slashes") << u"2024/06/03"_s << false;
+        QTest::newRow("with time") << u"2024-06-03T10:00"_s << false;
+        QTest::newRow("empty") << u""_s << false;
     }
     void stored_dates_are_real_calendar_dates() {
         QFETCH(QString, text);
@@ -205,18 +176,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("second");
         QTest::addColumn<double>("share");
         QTest::addColumn<QString>("mixed");
-        QTest::newRow("pressed teal") << "#0f766e"
-                                      << "#000000" << 0.22 << "#0c5c56";
-        QTest::newRow("mint") << "#0f766e"
-                              << "#ffffff" << 0.84 << "#d9e9e8";
-        QTest::newRow("19.5 up") << "#191919"
-                                 << "#000000" << 0.22 << "#141414";
-        QTest::newRow("58.5 down") << "#4b4b4b"
-                                   << "#000000" << 0.22 << "#3a3a3a";
-        QTest::newRow("upper case in") << "#2563EB"
-                                       << "#000000" << 0.22 << "#1d4db7";
-        QTest::newRow("blue tint") << "#2563EB"
-                                   << "#ffffff" << 0.84 << "#dce6fc";
+        QTest::newRow("pressed teal") << u"#0f766e"_s << u"#000000"_s << 0.22 << u"#0c5c56"_s;
+        QTest::newRow("mint") << u"#0f766e"_s << u"#ffffff"_s << 0.84 << u"#d9e9e8"_s;
+        QTest::newRow("19.5 up") << u"#191919"_s << u"#000000"_s << 0.22 << u"#141414"_s;
+        QTest::newRow("58.5 down") << u"#4b4b4b"_s << u"#000000"_s << 0.22 << u"#3a3a3a"_s;
+        QTest::newRow("upper case in") << u"#2563EB"_s << u"#000000"_s << 0.22 << u"#1d4db7"_s;
+        QTest::newRow("blue tint") << u"#2563EB"_s << u"#ffffff"_s << 0.84 << u"#dce6fc"_s;
     }
     void mix_color_rounds_half_to_even() {
         QFETCH(QString, first);
@@ -229,14 +194,14 @@ private Q_SLOTS:
     void valid_color_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("upper") << "#0F766E" << true;
-        QTest::newRow("lower") << "#0f766e" << true;
-        QTest::newRow("short") << "#0f766" << false;
-        QTest::newRow("no hash") << "0f766ee" << false;
-        QTest::newRow("not hex") << "#0f766g" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("name") << "teal" << false;
-        QTest::newRow("full-width digit") << "#0f766\uff11" << false;
+        QTest::newRow("upper") << u"#0F766E"_s << true;
+        QTest::newRow("lower") << u"#0f766e"_s << true;
+        QTest::newRow("short") << u"#0f766"_s << false;
+        QTest::newRow("no hash") << u"0f766ee"_s << false;
+        QTest::newRow("not hex") << u"#0f766g"_s << false;
+        QTest::newRow("empty") << u""_s << false;
+        QTest::newRow("name") << u"teal"_s << false;
+        QTest::newRow("full-width digit") << u"#0f766\uff11"_s << false;
     }
     void valid_color() {
         QFETCH(QString, value);
@@ -248,15 +213,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<double>("ratio");
-        QTest::newRow("black on white") << "#000000"
-                                        << "#ffffff" << 21.0;
-        QTest::newRow("same colour") << "#0f766e"
-                                     << "#0F766E" << 1.0;
+        QTest::newRow("black on white") << u"#000000"_s << u"#ffffff"_s << 21.0;
+        QTest::newRow("same colour") << u"#0f766e"_s << u"#0F766E"_s << 1.0;
         // Mid grey: luminance 0.2159 (the sRGB curve, not the channel value 0.5).
-        QTest::newRow("grey on white") << "#808080"
-                                       << "#ffffff" << 3.9492;
-        QTest::newRow("order does not matter") << "#ffffff"
-                                               << "#808080" << 3.9492;
+        QTest::newRow("grey on white") << u"#808080"_s << u"#ffffff"_s << 3.9492;
+        QTest::newRow("order does not matter") << u"#ffffff"_s << u"#808080"_s << 3.9492;
     }
     void contrast_follows_wcag() {
         QFETCH(QString, first);
@@ -274,12 +235,12 @@ private Q_SLOTS:
         for (const char* color : {"#0f766e", "#123d38", "#2563eb", "#183b57", "#d97706", "#643712", "#7c3aed",
                                   "#4c2a63", "#2d7f86", "#20242a", "#28524d", "#c24136"})
             QTest::newRow(color) << QString::fromLatin1(color) << white;
-        QTest::newRow("light sidebar") << "#e9eef0" << DARK_TEXT;
-        QTest::newRow("yellow primary") << "#f2e35c" << DARK_TEXT;
-        QTest::newRow("upper-case yellow") << "#F2E35C" << DARK_TEXT;
-        QTest::newRow("white") << "#ffffff" << DARK_TEXT;
-        QTest::newRow("light grey") << "#999999" << DARK_TEXT;
-        QTest::newRow("black") << "#000000" << white;
+        QTest::newRow("light sidebar") << u"#e9eef0"_s << DARK_TEXT;
+        QTest::newRow("yellow primary") << u"#f2e35c"_s << DARK_TEXT;
+        QTest::newRow("upper-case yellow") << u"#F2E35C"_s << DARK_TEXT;
+        QTest::newRow("white") << u"#ffffff"_s << DARK_TEXT;
+        QTest::newRow("light grey") << u"#999999"_s << DARK_TEXT;
+        QTest::newRow("black") << u"#000000"_s << white;
     }
     void text_colour_follows_the_background() {
         QFETCH(QString, background);
@@ -304,17 +265,12 @@ private Q_SLOTS:
     void normalize_vat_data() {
         QTest::addColumn<QString>("vat");
         QTest::addColumn<QString>("key");
-        QTest::newRow("belgian") << "be 0123.456.789"
-                                 << "BE0123456789";
-        QTest::newRow("dutch") << "NL-853 B01"
-                               << "NL853B01";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("absent") << QString() << "";
-        QTest::newRow("other scripts kept") << "ß-é/٣"
-                                            << "SSÉ٣";
-        QTest::newRow("only punctuation") << " .-/ "
-                                          << "";
+        QTest::newRow("belgian") << u"be 0123.456.789"_s << u"BE0123456789"_s;
+        QTest::newRow("dutch") << u"NL-853 B01"_s << u"NL853B01"_s;
+        QTest::newRow("empty") << u""_s << u""_s;
+        QTest::newRow("absent") << QString() << u""_s;
+        QTest::newRow("other scripts kept") << u"ß-é/٣"_s << u"SSÉ٣"_s;
+        QTest::newRow("only punctuation") << u" .-/ "_s << u""_s;
     }
     void normalize_vat() {
         QFETCH(QString, vat);
@@ -335,11 +291,11 @@ private Q_SLOTS:
     void money_and_ranges_data() {
         QTest::addColumn<qint64>("cents");
         QTest::addColumn<QString>("money");
-        QTest::newRow("rate") << qint64(6500) << "€ 65,00";
-        QTest::newRow("cents only") << qint64(5) << "€ 0,05";
-        QTest::newRow("no thousands separator") << qint64(125000) << "€ 1250,00";
-        QTest::newRow("zero") << qint64(0) << "€ 0,00";
-        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "€ 92233720368547758,07";
+        QTest::newRow("rate") << qint64(6500) << u"€ 65,00"_s;
+        QTest::newRow("cents only") << qint64(5) << u"€ 0,05"_s;
+        QTest::newRow("no thousands separator") << qint64(125000) << u"€ 1250,00"_s;
+        QTest::newRow("zero") << qint64(0) << u"€ 0,00"_s;
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << u"€ 92233720368547758,07"_s;
     }
     void money_and_ranges() {
         QFETCH(qint64, cents);
@@ -380,17 +336,17 @@ private Q_SLOTS:
     void double_text_is_shortest_with_a_point_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("half") << 1.5 << "1.5";
-        QTest::newRow("integral") << 2.0 << "2.0";
-        QTest::newRow("third-ish") << 0.33 << "0.33";
-        QTest::newRow("rate") << 65.0 << "65.0";
-        QTest::newRow("tenth plus fifth") << 0.1 + 0.2 << "0.30000000000000004";
-        QTest::newRow("small fixed") << 0.0001 << "0.0001";
-        QTest::newRow("small exponent") << 0.000015 << "1.5e-05";
-        QTest::newRow("large fixed") << 1234567890123456.0 << "1234567890123456.0";
-        QTest::newRow("large exponent") << 1e16 << "1e+16";
-        QTest::newRow("negative") << -12.25 << "-12.25";
-        QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("half") << 1.5 << u"1.5"_s;
+        QTest::newRow("integral") << 2.0 << u"2.0"_s;
+        QTest::newRow("third-ish") << 0.33 << u"0.33"_s;
+        QTest::newRow("rate") << 65.0 << u"65.0"_s;
+        QTest::newRow("tenth plus fifth") << 0.1 + 0.2 << u"0.30000000000000004"_s;
+        QTest::newRow("small fixed") << 0.0001 << u"0.0001"_s;
+        QTest::newRow("small exponent") << 0.000015 << u"1.5e-05"_s;
+        QTest::newRow("large fixed") << 1234567890123456.0 << u"1234567890123456.0"_s;
+        QTest::newRow("large exponent") << 1e16 << u"1e+16"_s;
+        QTest::newRow("negative") << -12.25 << u"-12.25"_s;
+        QTest::newRow("zero") << 0.0 << u"0.0"_s;
     }
     void double_text_is_shortest_with_a_point() {
         QFETCH(double, value);

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray content_of(const QString& path) {
@@ -95,21 +97,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("exec");
         // Plain literals: moc misreads a raw string that holds a single quote.
-        QTest::newRow("plain") << "/opt/tavimosto/tavimosto"
-                               << "\"/opt/tavimosto/tavimosto\"";
-        QTest::newRow("blanks and quote") << "/home/an/Mijn programma's/tavimosto"
-                                          << "\"/home/an/Mijn programma's/tavimosto\"";
+        QTest::newRow("plain") << u"/opt/tavimosto/tavimosto"_s << u"\"/opt/tavimosto/tavimosto\""_s;
+        QTest::newRow("blanks and quote")
+            << u"/home/an/Mijn programma's/tavimosto"_s << u"\"/home/an/Mijn programma's/tavimosto\""_s;
         // Reserved characters take a backslash inside the quotes; that backslash is then itself escaped.
-        QTest::newRow("dollar and backquote") << "/opt/$HOME/`x`/t"
-                                              << "\"/opt/\\\\$HOME/\\\\`x\\\\`/t\"";
-        QTest::newRow("double quote") << "/opt/a\"b/t"
-                                      << "\"/opt/a\\\\\"b/t\"";
-        QTest::newRow("backslash") << "/opt/a\\b/t"
-                                   << "\"/opt/a\\\\\\\\b/t\"";
-        QTest::newRow("percent") << "/opt/100%/t"
-                                 << "\"/opt/100%%/t\"";
-        QTest::newRow("non-ASCII") << "/opt/Zoë/tavimosto"
-                                   << "\"/opt/Zoë/tavimosto\"";
+        QTest::newRow("dollar and backquote") << u"/opt/$HOME/`x`/t"_s << u"\"/opt/\\\\$HOME/\\\\`x\\\\`/t\""_s;
+        QTest::newRow("double quote") << u"/opt/a\"b/t"_s << u"\"/opt/a\\\\\"b/t\""_s;
+        QTest::newRow("backslash") << u"/opt/a\\b/t"_s << u"\"/opt/a\\\\\\\\b/t\""_s;
+        QTest::newRow("percent") << u"/opt/100%/t"_s << u"\"/opt/100%%/t\""_s;
+        QTest::newRow("non-ASCII") << u"/opt/Zoë/tavimosto"_s << u"\"/opt/Zoë/tavimosto\""_s;
     }
     void exec_argument_quoting() {
         QFETCH(QString, path);
@@ -205,10 +201,10 @@ private Q_SLOTS:
     void a_folder_that_cannot_be_made_fails_silently_data() {
         QTest::addColumn<QString>("blocked"); // where a file stands instead of a folder
         QTest::addColumn<bool>("package");    // the package is written all the same
-        QTest::newRow("data home") << "" << false;
-        QTest::newRow("mime folder") << "mime" << false;
-        QTest::newRow("packages folder") << "mime/packages" << false;
-        QTest::newRow("applications folder") << "applications" << true;
+        QTest::newRow("data home") << u""_s << false;
+        QTest::newRow("mime folder") << u"mime"_s << false;
+        QTest::newRow("packages folder") << u"mime/packages"_s << false;
+        QTest::newRow("applications folder") << u"applications"_s << true;
     }
     void a_folder_that_cannot_be_made_fails_silently() {
         QFETCH(QString, blocked);
@@ -235,7 +231,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("variable"); // a null value unsets it
         QTest::addColumn<QString>("expected");
         const QString fallback = QDir::homePath() + "/.local/share";
-        QTest::newRow("absolute") << QByteArray("/srv/data/") << "/srv/data";
+        QTest::newRow("absolute") << QByteArray("/srv/data/") << u"/srv/data"_s;
         QTest::newRow("relative") << QByteArray("data/share") << fallback;
         QTest::newRow("empty") << QByteArray("") << fallback;
         QTest::newRow("unset") << QByteArray() << fallback;

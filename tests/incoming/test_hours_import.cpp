@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -144,36 +146,37 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("source_id"); // mobile_source_id when stored; empty when skipped
 
-        QTest::newRow("complete") << entry_json() << "e1";
-        QTest::newRow("id number 0") << entry_json({{"id", "0"}}) << "";
-        QTest::newRow("id text 0") << entry_json({{"id", R"("0")"}}) << "0";
-        QTest::newRow("id number 7") << entry_json({{"id", "7"}}) << "7";
-        QTest::newRow("id negative number") << entry_json({{"id", "-7"}}) << "-7";
-        QTest::newRow("id fraction") << entry_json({{"id", "1.5"}}) << "1.5";
-        QTest::newRow("id 2.0") << entry_json({{"id", "2.0"}}) << "2";
-        QTest::newRow("id in exponent form") << entry_json({{"id", "1e18"}}) << "1000000000000000000";
-        QTest::newRow("id largest 64-bit") << entry_json({{"id", "9223372036854775807"}}) << "9223372036854775807";
-        QTest::newRow("id smallest 64-bit") << entry_json({{"id", "-9223372036854775808"}}) << "-9223372036854775808";
-        QTest::newRow("id beyond 64 bits") << entry_json({{"id", "9223372036854775808"}}) << "";
-        QTest::newRow("id just below 64 bits") << entry_json({{"id", "-9223372036854775809"}}) << "";
-        QTest::newRow("id far beyond 64 bits") << entry_json({{"id", "-123456789012345678901234567890"}}) << "";
-        QTest::newRow("id true") << entry_json({{"id", "true"}}) << "";
-        QTest::newRow("id object") << entry_json({{"id", R"({"a":1})"}}) << "";
-        QTest::newRow("id blanks") << entry_json({{"id", R"("   ")"}}) << "";
-        QTest::newRow("id surrounded by blanks") << entry_json({{"id", R"(" e1 ")"}}) << "e1";
-        QTest::newRow("id missing") << entry_json({{"id", nullptr}}) << "";
-        QTest::newRow("id empty") << entry_json({{"id", R"("")"}}) << "";
-        QTest::newRow("date missing") << entry_json({{"date", nullptr}}) << "";
-        QTest::newRow("date null") << entry_json({{"date", "null"}}) << "";
-        QTest::newRow("start false") << entry_json({{"start", "false"}}) << "";
-        QTest::newRow("end empty") << entry_json({{"end", R"("")"}}) << "";
-        QTest::newRow("task number 0") << entry_json({{"task", "0"}}) << "";
-        QTest::newRow("task number 42") << entry_json({{"task", "42"}}) << "e1";
-        QTest::newRow("task list") << entry_json({{"task", "[1]"}}) << "";
-        QTest::newRow("task empty list") << entry_json({{"task", "[]"}}) << "";
-        QTest::newRow("customer empty") << entry_json({{"customer", R"("")"}}) << "";
-        QTest::newRow("customer missing, no customerId") << entry_json({{"customer", nullptr}}) << "";
-        QTest::newRow("customer blanks") << entry_json({{"customer", R"("   ")"}}) << "e1";
+        QTest::newRow("complete") << entry_json() << u"e1"_s;
+        QTest::newRow("id number 0") << entry_json({{"id", "0"}}) << u""_s;
+        QTest::newRow("id text 0") << entry_json({{"id", R"("0")"}}) << u"0"_s;
+        QTest::newRow("id number 7") << entry_json({{"id", "7"}}) << u"7"_s;
+        QTest::newRow("id negative number") << entry_json({{"id", "-7"}}) << u"-7"_s;
+        QTest::newRow("id fraction") << entry_json({{"id", "1.5"}}) << u"1.5"_s;
+        QTest::newRow("id 2.0") << entry_json({{"id", "2.0"}}) << u"2"_s;
+        QTest::newRow("id in exponent form") << entry_json({{"id", "1e18"}}) << u"1000000000000000000"_s;
+        QTest::newRow("id largest 64-bit") << entry_json({{"id", "9223372036854775807"}}) << u"9223372036854775807"_s;
+        QTest::newRow("id smallest 64-bit")
+            << entry_json({{"id", "-9223372036854775808"}}) << u"-9223372036854775808"_s;
+        QTest::newRow("id beyond 64 bits") << entry_json({{"id", "9223372036854775808"}}) << u""_s;
+        QTest::newRow("id just below 64 bits") << entry_json({{"id", "-9223372036854775809"}}) << u""_s;
+        QTest::newRow("id far beyond 64 bits") << entry_json({{"id", "-123456789012345678901234567890"}}) << u""_s;
+        QTest::newRow("id true") << entry_json({{"id", "true"}}) << u""_s;
+        QTest::newRow("id object") << entry_json({{"id", R"({"a":1})"}}) << u""_s;
+        QTest::newRow("id blanks") << entry_json({{"id", R"("   ")"}}) << u""_s;
+        QTest::newRow("id surrounded by blanks") << entry_json({{"id", R"(" e1 ")"}}) << u"e1"_s;
+        QTest::newRow("id missing") << entry_json({{"id", nullptr}}) << u""_s;
+        QTest::newRow("id empty") << entry_json({{"id", R"("")"}}) << u""_s;
+        QTest::newRow("date missing") << entry_json({{"date", nullptr}}) << u""_s;
+        QTest::newRow("date null") << entry_json({{"date", "null"}}) << u""_s;
+        QTest::newRow("start false") << entry_json({{"start", "false"}}) << u""_s;
+        QTest::newRow("end empty") << entry_json({{"end", R"("")"}}) << u""_s;
+        QTest::newRow("task number 0") << entry_json({{"task", "0"}}) << u""_s;
+        QTest::newRow("task number 42") << entry_json({{"task", "42"}}) << u"e1"_s;
+        QTest::newRow("task list") << entry_json({{"task", "[1]"}}) << u""_s;
+        QTest::newRow("task empty list") << entry_json({{"task", "[]"}}) << u""_s;
+        QTest::newRow("customer empty") << entry_json({{"customer", R"("")"}}) << u""_s;
+        QTest::newRow("customer missing, no customerId") << entry_json({{"customer", nullptr}}) << u""_s;
+        QTest::newRow("customer blanks") << entry_json({{"customer", R"("   ")"}}) << u"e1"_s;
     }
 
     void entry_presence() {
@@ -237,13 +240,13 @@ private Q_SLOTS:
     void worker_name_data() {
         QTest::addColumn<QByteArray>("member"); // the "employeeName" member, or nothing
         QTest::addColumn<QString>("name");
-        QTest::newRow("trimmed") << QByteArray(R"("employeeName":" Jan ",)") << "Jan";
-        QTest::newRow("Unicode spaces trimmed") << QByteArray(R"("employeeName":"\u00a0Jan\u2003",)") << "Jan";
-        QTest::newRow("missing") << QByteArray() << "Personeel";
-        QTest::newRow("blanks") << QByteArray(R"("employeeName":"   ",)") << "Personeel";
-        QTest::newRow("null") << QByteArray(R"("employeeName":null,)") << "Personeel";
-        QTest::newRow("a list") << QByteArray(R"("employeeName":["Jan"],)") << "Personeel";
-        QTest::newRow("a number") << QByteArray(R"("employeeName":5,)") << "5";
+        QTest::newRow("trimmed") << QByteArray(R"("employeeName":" Jan ",)") << u"Jan"_s;
+        QTest::newRow("Unicode spaces trimmed") << QByteArray(R"("employeeName":"\u00a0Jan\u2003",)") << u"Jan"_s;
+        QTest::newRow("missing") << QByteArray() << u"Personeel"_s;
+        QTest::newRow("blanks") << QByteArray(R"("employeeName":"   ",)") << u"Personeel"_s;
+        QTest::newRow("null") << QByteArray(R"("employeeName":null,)") << u"Personeel"_s;
+        QTest::newRow("a list") << QByteArray(R"("employeeName":["Jan"],)") << u"Personeel"_s;
+        QTest::newRow("a number") << QByteArray(R"("employeeName":5,)") << u"5"_s;
     }
 
     void worker_name() {
@@ -345,12 +348,12 @@ private Q_SLOTS:
         QTest::newRow("imported before is no skip") << QByteArrayList{before} << QList<int>{0, 0, 0} << QString();
         QTest::newRow("incomplete") << QByteArrayList{"5", entry_json({{"task", nullptr}}),
                                                       entry_json({{"id", R"("   ")"}}), entry_with_id(1)}
-                                    << QList<int>{3, 0, 0} << "3 registratie(s) overgeslagen: 3 onvolledig.";
+                                    << QList<int>{3, 0, 0} << u"3 registratie(s) overgeslagen: 3 onvolledig."_s;
         QTest::newRow("date and time not kept")
             << QByteArrayList{entry_json({{"id", R"("a")"}, {"date", R"("2023-02-29")"}}),
                               entry_json({{"id", R"("b")"}, {"start", R"("9 uur")"}}),
                               entry_json({{"id", R"("c")"}, {"end", R"("25:00")"}})}
-            << QList<int>{0, 3, 0} << "3 registratie(s) overgeslagen: 3 met een ongeldige datum of tijd.";
+            << QList<int>{0, 3, 0} << u"3 registratie(s) overgeslagen: 3 met een ongeldige datum of tijd."_s;
         QTest::newRow("client of another") << QByteArrayList{clash, before} << QList<int>{0, 0, 1}
                                            << "1 registratie(s) overgeslagen: 1 met een klantnaam of btw-nummer van "
                                               "een andere klant.";
@@ -402,19 +405,19 @@ private Q_SLOTS:
     void document_names_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("tavimosto") << "/tmp/uren.tavimosto" << true;
-        QTest::newRow("older extension") << "/tmp/uren.vedorask" << true;
-        QTest::newRow("capitals") << "/tmp/UREN.TAVIMOSTO" << true;
-        QTest::newRow("mixed case") << "uren.VedoRask" << true;
-        QTest::newRow("last extension counts") << "/tmp/uren.txt.tavimosto" << true;
-        QTest::newRow("dot before the extension") << "/tmp/..tavimosto" << true;
-        QTest::newRow("only the extension") << "/tmp/.tavimosto" << false;
-        QTest::newRow("only the older extension") << ".vedorask" << false;
-        QTest::newRow("other extension last") << "/tmp/uren.tavimosto.txt" << false;
-        QTest::newRow("JSON file") << "/tmp/uren.json" << false;
-        QTest::newRow("no extension") << "/tmp/uren" << false;
-        QTest::newRow("extension on the folder") << "/tmp/uren.tavimosto/bestand" << false;
-        QTest::newRow("trailing blank") << "/tmp/uren.tavimosto " << false;
+        QTest::newRow("tavimosto") << u"/tmp/uren.tavimosto"_s << true;
+        QTest::newRow("older extension") << u"/tmp/uren.vedorask"_s << true;
+        QTest::newRow("capitals") << u"/tmp/UREN.TAVIMOSTO"_s << true;
+        QTest::newRow("mixed case") << u"uren.VedoRask"_s << true;
+        QTest::newRow("last extension counts") << u"/tmp/uren.txt.tavimosto"_s << true;
+        QTest::newRow("dot before the extension") << u"/tmp/..tavimosto"_s << true;
+        QTest::newRow("only the extension") << u"/tmp/.tavimosto"_s << false;
+        QTest::newRow("only the older extension") << u".vedorask"_s << false;
+        QTest::newRow("other extension last") << u"/tmp/uren.tavimosto.txt"_s << false;
+        QTest::newRow("JSON file") << u"/tmp/uren.json"_s << false;
+        QTest::newRow("no extension") << u"/tmp/uren"_s << false;
+        QTest::newRow("extension on the folder") << u"/tmp/uren.tavimosto/bestand"_s << false;
+        QTest::newRow("trailing blank") << u"/tmp/uren.tavimosto "_s << false;
     }
 
     void document_names() {
@@ -432,27 +435,23 @@ private Q_SLOTS:
         const int read = -1;
         const int damaged_document = int(HoursFailure::DamagedDocument);
         const int damaged_message = int(HoursFailure::DamagedMessage);
-        QTest::newRow("document") << "uren.tavimosto" << payload << read;
-        QTest::newRow("capital extension") << "UREN.TAVIMOSTO" << payload << read;
-        QTest::newRow("older extension") << "uren.vedorask" << payload << read;
-        QTest::newRow("white space around the value") << "uren.tavimosto"
-                                                      << "\r\n  " + payload + "\n\n"
-                                                      << read;
-        QTest::newRow("only the extension") << ".tavimosto" << payload << damaged_document;
-        QTest::newRow("other extension") << "uren.json" << payload << damaged_document;
-        QTest::newRow("byte-order mark") << "uren.tavimosto"
-                                         << "\xEF\xBB\xBF" + payload << damaged_document;
-        QTest::newRow("not UTF-8") << "uren.tavimosto" << QByteArray("{\"version\":1,\"entries\":[],\"x\":\"\xFF\"}")
+        QTest::newRow("document") << u"uren.tavimosto"_s << payload << read;
+        QTest::newRow("capital extension") << u"UREN.TAVIMOSTO"_s << payload << read;
+        QTest::newRow("older extension") << u"uren.vedorask"_s << payload << read;
+        QTest::newRow("white space around the value") << u"uren.tavimosto"_s << "\r\n  " + payload + "\n\n" << read;
+        QTest::newRow("only the extension") << u".tavimosto"_s << payload << damaged_document;
+        QTest::newRow("other extension") << u"uren.json"_s << payload << damaged_document;
+        QTest::newRow("byte-order mark") << u"uren.tavimosto"_s << "\xEF\xBB\xBF" + payload << damaged_document;
+        QTest::newRow("not UTF-8") << u"uren.tavimosto"_s << QByteArray("{\"version\":1,\"entries\":[],\"x\":\"\xFF\"}")
                                    << damaged_document;
-        QTest::newRow("not JSON") << "uren.tavimosto" << payload.chopped(1) << damaged_document;
-        QTest::newRow("not strict JSON") << "uren.tavimosto" << QByteArray(R"({"version":1,"entries":[1.]})")
+        QTest::newRow("not JSON") << u"uren.tavimosto"_s << payload.chopped(1) << damaged_document;
+        QTest::newRow("not strict JSON") << u"uren.tavimosto"_s << QByteArray(R"({"version":1,"entries":[1.]})")
                                          << damaged_document;
-        QTest::newRow("empty file") << "uren.tavimosto" << QByteArray() << damaged_document;
-        QTest::newRow("a JSON list") << "uren.tavimosto"
-                                     << "[" + payload + "]" << damaged_message;
-        QTest::newRow("a JSON number") << "uren.tavimosto" << QByteArray("5") << damaged_message;
-        QTest::newRow("a JSON text") << "uren.tavimosto" << QByteArray(R"("VEDO_RASK_DATA:abc")") << damaged_message;
-        QTest::newRow("version as text") << "uren.tavimosto" << QByteArray(R"({"version":"1","entries":[]})")
+        QTest::newRow("empty file") << u"uren.tavimosto"_s << QByteArray() << damaged_document;
+        QTest::newRow("a JSON list") << u"uren.tavimosto"_s << "[" + payload + "]" << damaged_message;
+        QTest::newRow("a JSON number") << u"uren.tavimosto"_s << QByteArray("5") << damaged_message;
+        QTest::newRow("a JSON text") << u"uren.tavimosto"_s << QByteArray(R"("VEDO_RASK_DATA:abc")") << damaged_message;
+        QTest::newRow("version as text") << u"uren.tavimosto"_s << QByteArray(R"({"version":"1","entries":[]})")
                                          << damaged_message;
     }
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum Outcome { Read, NotAMessage, Damaged };
@@ -322,31 +324,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text"); // the text form, when it has one
         QTest::addColumn<bool>("present");
 
-        QTest::newRow("text") << QByteArray(R"("Acme")") << true << "Acme" << true;
-        QTest::newRow("blanks") << QByteArray(R"("  ")") << true << "  " << true;
-        QTest::newRow("empty text") << QByteArray(R"("")") << true << "" << false;
-        QTest::newRow("text false") << QByteArray(R"("false")") << true << "false" << true;
-        QTest::newRow("whole number") << QByteArray("17") << true << "17" << true;
-        QTest::newRow("zero") << QByteArray("0") << true << "0" << false;
-        QTest::newRow("zero point zero") << QByteArray("0.0") << true << "0" << false;
-        QTest::newRow("negative") << QByteArray("-7") << true << "-7" << true;
-        QTest::newRow("2.0") << QByteArray("2.0") << true << "2" << true;
-        QTest::newRow("exponent form") << QByteArray("1e3") << true << "1000" << true;
-        QTest::newRow("fraction") << QByteArray("2.5") << true << "2.5" << true;
-        QTest::newRow("small fraction") << QByteArray("0.00001") << true << "1e-05" << true;
-        QTest::newRow("largest 64-bit") << QByteArray("9223372036854775807") << true << "9223372036854775807" << true;
-        QTest::newRow("smallest 64-bit") << QByteArray("-9223372036854775808") << true << "-9223372036854775808"
+        QTest::newRow("text") << QByteArray(R"("Acme")") << true << u"Acme"_s << true;
+        QTest::newRow("blanks") << QByteArray(R"("  ")") << true << u"  "_s << true;
+        QTest::newRow("empty text") << QByteArray(R"("")") << true << u""_s << false;
+        QTest::newRow("text false") << QByteArray(R"("false")") << true << u"false"_s << true;
+        QTest::newRow("whole number") << QByteArray("17") << true << u"17"_s << true;
+        QTest::newRow("zero") << QByteArray("0") << true << u"0"_s << false;
+        QTest::newRow("zero point zero") << QByteArray("0.0") << true << u"0"_s << false;
+        QTest::newRow("negative") << QByteArray("-7") << true << u"-7"_s << true;
+        QTest::newRow("2.0") << QByteArray("2.0") << true << u"2"_s << true;
+        QTest::newRow("exponent form") << QByteArray("1e3") << true << u"1000"_s << true;
+        QTest::newRow("fraction") << QByteArray("2.5") << true << u"2.5"_s << true;
+        QTest::newRow("small fraction") << QByteArray("0.00001") << true << u"1e-05"_s << true;
+        QTest::newRow("largest 64-bit") << QByteArray("9223372036854775807") << true << u"9223372036854775807"_s
+                                        << true;
+        QTest::newRow("smallest 64-bit") << QByteArray("-9223372036854775808") << true << u"-9223372036854775808"_s
                                          << true;
-        QTest::newRow("2^63") << QByteArray("9223372036854775808") << false << "" << true;
-        QTest::newRow("below -2^63") << QByteArray("-9223372036854775809") << false << "" << true;
-        QTest::newRow("1e19") << QByteArray("1e19") << false << "" << true;
-        QTest::newRow("true") << QByteArray("true") << false << "" << true;
-        QTest::newRow("false") << QByteArray("false") << false << "" << false;
-        QTest::newRow("null") << QByteArray("null") << false << "" << false;
-        QTest::newRow("list") << QByteArray("[0]") << false << "" << true;
-        QTest::newRow("empty list") << QByteArray("[]") << false << "" << false;
-        QTest::newRow("object") << QByteArray(R"({"a":1})") << false << "" << true;
-        QTest::newRow("empty object") << QByteArray("{}") << false << "" << false;
+        QTest::newRow("2^63") << QByteArray("9223372036854775808") << false << u""_s << true;
+        QTest::newRow("below -2^63") << QByteArray("-9223372036854775809") << false << u""_s << true;
+        QTest::newRow("1e19") << QByteArray("1e19") << false << u""_s << true;
+        QTest::newRow("true") << QByteArray("true") << false << u""_s << true;
+        QTest::newRow("false") << QByteArray("false") << false << u""_s << false;
+        QTest::newRow("null") << QByteArray("null") << false << u""_s << false;
+        QTest::newRow("list") << QByteArray("[0]") << false << u""_s << true;
+        QTest::newRow("empty list") << QByteArray("[]") << false << u""_s << false;
+        QTest::newRow("object") << QByteArray(R"({"a":1})") << false << u""_s << true;
+        QTest::newRow("empty object") << QByteArray("{}") << false << u""_s << false;
     }
 
     void json_value_rules() {

@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Box = Prompter::Box;
@@ -59,12 +61,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("headings");
-        QTest::newRow("nl") << "nl"
-                            << "Wacht op een ontvangen document"
+        QTest::newRow("nl") << u"nl"_s << u"Wacht op een ontvangen document"_s
                             << QStringList{"Uitvoerder", "Datum", "Tijd", "Klant", "Opdracht / uitgevoerd werk",
                                            "Categorie",  "Duur"};
-        QTest::newRow("en") << "en"
-                            << "Waiting for a received document"
+        QTest::newRow("en") << u"en"_s << u"Waiting for a received document"_s
                             << QStringList{"Subcontractor",        "Date",     "Time",    "Client",
                                            "Job / work performed", "Category", "Duration"};
     }
@@ -154,12 +154,12 @@ private Q_SLOTS:
     void failed_messages_keep_the_dialog_open_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("box");
-        QTest::newRow("marker followed only by blanks") << "Uren:\nVEDO_RASK_DATA:   \t "
-                                                        << "Het WhatsApp-bericht is beschadigd of onvolledig.";
-        QTest::newRow("no marker") << "Hoi, hier zijn mijn uren van deze week."
-                                   << "Dit is geen geldig Tavimosto-bericht.";
+        QTest::newRow("marker followed only by blanks")
+            << u"Uren:\nVEDO_RASK_DATA:   \t "_s << u"Het WhatsApp-bericht is beschadigd of onvolledig."_s;
+        QTest::newRow("no marker") << u"Hoi, hier zijn mijn uren van deze week."_s
+                                   << u"Dit is geen geldig Tavimosto-bericht."_s;
         QTest::newRow("payload without entries list")
-            << hours_message(R"({"version":2,"entries":{}})") << "Het WhatsApp-bericht is beschadigd of onvolledig.";
+            << hours_message(R"({"version":2,"entries":{}})") << u"Het WhatsApp-bericht is beschadigd of onvolledig."_s;
     }
     void failed_messages_keep_the_dialog_open() {
         QFETCH(QString, text);

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -262,27 +264,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("party_id");
         QTest::addColumn<QString>("api_key");
         QTest::addColumn<QString>("named");
-        QTest::newRow("line break in the key") << "123"
-                                               << "abc\r\nX-Extra: 1"
-                                               << "De API-sleutel";
-        QTest::newRow("line feed in the party id") << "12\n3"
-                                                   << "abc"
-                                                   << "De PartyID";
-        QTest::newRow("tab in the key") << "123"
-                                        << "ab\tc"
-                                        << "De API-sleutel";
-        QTest::newRow("NUL in the key") << "123" << QString(QStringLiteral("ab") + QChar(0) + QStringLiteral("c"))
-                                        << "De API-sleutel";
-        QTest::newRow("DEL in the key") << "123"
-                                        << "ab\x7f"
-                                        << "De API-sleutel";
+        QTest::newRow("line break in the key") << u"123"_s << u"abc\r\nX-Extra: 1"_s << u"De API-sleutel"_s;
+        QTest::newRow("line feed in the party id") << u"12\n3"_s << u"abc"_s << u"De PartyID"_s;
+        QTest::newRow("tab in the key") << u"123"_s << u"ab\tc"_s << u"De API-sleutel"_s;
+        QTest::newRow("NUL in the key") << u"123"_s << QString(QStringLiteral("ab") + QChar(0) + QStringLiteral("c"))
+                                        << u"De API-sleutel"_s;
+        QTest::newRow("DEL in the key") << u"123"_s << "ab\x7f" << u"De API-sleutel"_s;
         QTest::newRow("C1 control in the key")
-            << "123" << QString(QStringLiteral("ab") + QChar(0x85)) << "De API-sleutel";
-        QTest::newRow("Arabic-Indic digits") << QStringLiteral("١٢٣") << "abc"
-                                             << "De PartyID";
-        QTest::newRow("euro sign in the key") << "123" << QStringLiteral("sleutel€") << "De API-sleutel";
-        QTest::newRow("digit beyond the BMP") << QStringLiteral("1𝟙") << "abc"
-                                              << "De PartyID";
+            << u"123"_s << QString(QStringLiteral("ab") + QChar(0x85)) << u"De API-sleutel"_s;
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("١٢٣") << u"abc"_s << u"De PartyID"_s;
+        QTest::newRow("euro sign in the key") << u"123"_s << QStringLiteral("sleutel€") << u"De API-sleutel"_s;
+        QTest::newRow("digit beyond the BMP") << QStringLiteral("1𝟙") << u"abc"_s << u"De PartyID"_s;
     }
     void credentials_that_cannot_travel_in_a_header_are_refused_unsent() {
         QFETCH(QString, party_id);
@@ -355,50 +347,29 @@ private Q_SLOTS:
     void base_address_data() {
         QTest::addColumn<QString>("configured");
         QTest::addColumn<QString>("base");
-        QTest::newRow("not set") << ""
-                                 << "https://api.billit.be";
-        QTest::newRow("blanks") << "  "
-                                << "https://api.billit.be";
-        QTest::newRow("https host") << "https://api.sandbox.billit.be"
-                                    << "https://api.sandbox.billit.be";
-        QTest::newRow("https, trailing slash dropped") << "https://example.org:8443/"
-                                                       << "https://example.org:8443";
-        QTest::newRow("https upper case scheme") << "HTTPS://example.org"
-                                                 << "https://example.org";
-        QTest::newRow("http loopback") << "http://127.0.0.1:8080"
-                                       << "http://127.0.0.1:8080";
-        QTest::newRow("http other loopback") << "http://127.8.9.10:1"
-                                             << "http://127.8.9.10:1";
-        QTest::newRow("http localhost") << "http://localhost:9"
-                                        << "http://localhost:9";
-        QTest::newRow("http IPv6 loopback") << "http://[::1]:9"
-                                            << "http://[::1]:9";
-        QTest::newRow("http remote host") << "http://api.billit.be"
-                                          << "";
-        QTest::newRow("http look-alike of loopback") << "http://127.0.0.1.example.com"
-                                                     << "";
-        QTest::newRow("http private address") << "http://192.168.1.10:80"
-                                              << "";
-        QTest::newRow("http look-alike of localhost") << "http://localhost.example.com"
-                                                      << "";
-        QTest::newRow("http loopback as the user name") << "http://127.0.0.1@example.com"
-                                                        << "";
-        QTest::newRow("http any address") << "http://0.0.0.0:8080"
-                                          << "";
-        QTest::newRow("http other IPv6 address") << "http://[::2]:9"
-                                                 << "";
-        QTest::newRow("other scheme") << "ftp://127.0.0.1"
-                                      << "";
-        QTest::newRow("no scheme") << "api.billit.be"
-                                   << "";
-        QTest::newRow("with a path") << "https://example.org/api"
-                                     << "";
-        QTest::newRow("with a query") << "https://example.org?x=1"
-                                      << "";
-        QTest::newRow("with a user") << "https://me@example.org"
-                                     << "";
-        QTest::newRow("rubbish") << "https://exa mple.org"
-                                 << "";
+        QTest::newRow("not set") << u""_s << u"https://api.billit.be"_s;
+        QTest::newRow("blanks") << u"  "_s << u"https://api.billit.be"_s;
+        QTest::newRow("https host") << u"https://api.sandbox.billit.be"_s << u"https://api.sandbox.billit.be"_s;
+        QTest::newRow("https, trailing slash dropped")
+            << u"https://example.org:8443/"_s << u"https://example.org:8443"_s;
+        QTest::newRow("https upper case scheme") << u"HTTPS://example.org"_s << u"https://example.org"_s;
+        QTest::newRow("http loopback") << u"http://127.0.0.1:8080"_s << u"http://127.0.0.1:8080"_s;
+        QTest::newRow("http other loopback") << u"http://127.8.9.10:1"_s << u"http://127.8.9.10:1"_s;
+        QTest::newRow("http localhost") << u"http://localhost:9"_s << u"http://localhost:9"_s;
+        QTest::newRow("http IPv6 loopback") << u"http://[::1]:9"_s << u"http://[::1]:9"_s;
+        QTest::newRow("http remote host") << u"http://api.billit.be"_s << u""_s;
+        QTest::newRow("http look-alike of loopback") << u"http://127.0.0.1.example.com"_s << u""_s;
+        QTest::newRow("http private address") << u"http://192.168.1.10:80"_s << u""_s;
+        QTest::newRow("http look-alike of localhost") << u"http://localhost.example.com"_s << u""_s;
+        QTest::newRow("http loopback as the user name") << u"http://127.0.0.1@example.com"_s << u""_s;
+        QTest::newRow("http any address") << u"http://0.0.0.0:8080"_s << u""_s;
+        QTest::newRow("http other IPv6 address") << u"http://[::2]:9"_s << u""_s;
+        QTest::newRow("other scheme") << u"ftp://127.0.0.1"_s << u""_s;
+        QTest::newRow("no scheme") << u"api.billit.be"_s << u""_s;
+        QTest::newRow("with a path") << u"https://example.org/api"_s << u""_s;
+        QTest::newRow("with a query") << u"https://example.org?x=1"_s << u""_s;
+        QTest::newRow("with a user") << u"https://me@example.org"_s << u""_s;
+        QTest::newRow("rubbish") << u"https://exa mple.org"_s << u""_s;
     }
     void base_address() {
         QFETCH(QString, configured);
@@ -427,19 +398,21 @@ private Q_SLOTS:
         const int unreachable = int(ConnectionTestOutcome::Kind::Unreachable);
         const QString refusal =
             QStringLiteral("Billit weigerde de verbinding (code %1).\nControleer PartyID en API-sleutel.");
-        QTest::newRow("200") << true << 200 << "" << connected << "Verbonden met Billit"
-                             << "De verbinding met Billit werkt. Er is niets aangemaakt of verstuurd.";
-        QTest::newRow("401") << true << 401 << "" << refused << "Verbinding mislukt" << refusal.arg(401);
-        QTest::newRow("403") << true << 403 << "" << refused << "Verbinding mislukt" << refusal.arg(403);
-        QTest::newRow("500") << true << 500 << "" << refused << "Verbinding mislukt" << refusal.arg(500);
-        QTest::newRow("302 not followed") << true << 302 << "" << refused << "Verbinding mislukt" << refusal.arg(302);
-        QTest::newRow("204") << true << 204 << "" << unreachable << "Verbinding mislukt"
-                             << "Billit kon niet worden bereikt.\nBillit antwoordde met status 204.";
-        QTest::newRow("201") << true << 201 << "" << unreachable << "Verbinding mislukt"
-                             << "Billit kon niet worden bereikt.\nBillit antwoordde met status 201.";
+        QTest::newRow("200") << true << 200 << u""_s << connected << u"Verbonden met Billit"_s
+                             << u"De verbinding met Billit werkt. Er is niets aangemaakt of verstuurd."_s;
+        QTest::newRow("401") << true << 401 << u""_s << refused << u"Verbinding mislukt"_s << refusal.arg(401);
+        QTest::newRow("403") << true << 403 << u""_s << refused << u"Verbinding mislukt"_s << refusal.arg(403);
+        QTest::newRow("500") << true << 500 << u""_s << refused << u"Verbinding mislukt"_s << refusal.arg(500);
+        QTest::newRow("302 not followed")
+            << true << 302 << u""_s << refused << u"Verbinding mislukt"_s << refusal.arg(302);
+        QTest::newRow("204") << true << 204 << u""_s << unreachable << u"Verbinding mislukt"_s
+                             << u"Billit kon niet worden bereikt.\nBillit antwoordde met status 204."_s;
+        QTest::newRow("201") << true << 201 << u""_s << unreachable << u"Verbinding mislukt"_s
+                             << u"Billit kon niet worden bereikt.\nBillit antwoordde met status 201."_s;
         QTest::newRow("no reply")
-            << false << 0 << "Geen antwoord van x binnen 12 seconden (time-out)." << unreachable << "Verbinding mislukt"
-            << "Billit kon niet worden bereikt.\nGeen antwoord van x binnen 12 seconden (time-out).";
+            << false << 0 << u"Geen antwoord van x binnen 12 seconden (time-out)."_s << unreachable
+            << u"Verbinding mislukt"_s
+            << u"Billit kon niet worden bereikt.\nGeen antwoord van x binnen 12 seconden (time-out)."_s;
     }
     void connection_test_is_judged_by_status() {
         QFETCH(bool, answered);
@@ -461,11 +434,12 @@ private Q_SLOTS:
     void connection_test_against_the_server_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("200") << 200 << "De verbinding met Billit werkt. Er is niets aangemaakt of verstuurd.";
-        QTest::newRow("401") << 401 << "Billit weigerde de verbinding (code 401).\nControleer PartyID en API-sleutel.";
-        QTest::newRow("204") << 204 << "Billit kon niet worden bereikt.\nBillit antwoordde met status 204.";
+        QTest::newRow("200") << 200 << u"De verbinding met Billit werkt. Er is niets aangemaakt of verstuurd."_s;
+        QTest::newRow("401") << 401
+                             << u"Billit weigerde de verbinding (code 401).\nControleer PartyID en API-sleutel."_s;
+        QTest::newRow("204") << 204 << u"Billit kon niet worden bereikt.\nBillit antwoordde met status 204."_s;
         QTest::newRow("silent")
-            << 0 << "Billit kon niet worden bereikt.\nGeen antwoord van 127.0.0.1 binnen 200 ms (time-out).";
+            << 0 << u"Billit kon niet worden bereikt.\nGeen antwoord van 127.0.0.1 binnen 200 ms (time-out)."_s;
     }
     void connection_test_against_the_server() {
         QFETCH(int, status);

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -105,21 +107,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("billable");
         QTest::addColumn<bool>("information");
         QTest::addColumn<QString>("text");
-        QTest::newRow("nothing selected") << false << true << false << qint64(6550) << "BE1"
-                                          << "" << 1 << true << "Selecteer eerst een registratie van de klant.";
-        QTest::newRow("entry without client") << true << false << false << qint64(0) << ""
-                                              << "" << 1 << false << "Deze registratie heeft geen klant.";
-        QTest::newRow("deactivated client") << true << true << true << qint64(6550) << "BE1"
-                                            << "" << 1 << false << "De klant kon niet worden gevonden.";
+        QTest::newRow("nothing selected") << false << true << false << qint64(6550) << u"BE1"_s << u""_s << 1 << true
+                                          << u"Selecteer eerst een registratie van de klant."_s;
+        QTest::newRow("entry without client") << true << false << false << qint64(0) << u""_s << u""_s << 1 << false
+                                              << u"Deze registratie heeft geen klant."_s;
+        QTest::newRow("deactivated client") << true << true << true << qint64(6550) << u"BE1"_s << u""_s << 1 << false
+                                            << u"De klant kon niet worden gevonden."_s;
         QTest::newRow("rate before VAT and e-mail")
-            << true << true << false << qint64(0) << ""
-            << "" << 1 << false << "Vul eerst een standaard uurtarief in bij deze klant.";
+            << true << true << false << qint64(0) << u""_s << u""_s << 1 << false
+            << u"Vul eerst een standaard uurtarief in bij deze klant."_s;
         QTest::newRow("neither VAT number nor e-mail")
-            << true << true << false << qint64(6550) << ""
-            << "" << 1 << false
-            << "Vul eerst het btw-nummer of e-mailadres van deze klant in. Zo kan Billit de klant correct herkennen.";
-        QTest::newRow("no billable hours") << true << true << false << qint64(6550) << ""
-                                           << "a@b.be" << 0 << true << NO_NEW_HOURS;
+            << true << true << false << qint64(6550) << u""_s << u""_s << 1 << false
+            << u"Vul eerst het btw-nummer of e-mailadres van deze klant in. Zo kan Billit de klant correct herkennen."_s;
+        QTest::newRow("no billable hours")
+            << true << true << false << qint64(6550) << u""_s << u"a@b.be"_s << 0 << true << NO_NEW_HOURS;
     }
     void checks_before_the_preview_in_order() {
         QFETCH(bool, select);
@@ -155,12 +156,9 @@ private Q_SLOTS:
     void preview_takes_every_unbilled_billable_entry_of_the_client_data() {
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("search");
-        QTest::newRow("billable entry selected") << "Overleg"
-                                                 << "";
-        QTest::newRow("non-billable entry selected, others hidden by the search") << "Reistijd"
-                                                                                  << "Reistijd";
-        QTest::newRow("billed entry selected") << "Oud werk"
-                                               << "";
+        QTest::newRow("billable entry selected") << u"Overleg"_s << u""_s;
+        QTest::newRow("non-billable entry selected, others hidden by the search") << u"Reistijd"_s << u"Reistijd"_s;
+        QTest::newRow("billed entry selected") << u"Oud werk"_s << u""_s;
     }
     void preview_takes_every_unbilled_billable_entry_of_the_client() {
         QFETCH(QString, selected);
@@ -287,20 +285,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("exact");
         const QByteArray long_body = QByteArray("{\"errors\": \"") + QByteArray(600, 'x') + "\"}";
-        QTest::newRow("empty 200") << "answer" << 200 << QByteArray() << "Billit gaf geen geldig OrderID terug."
+        QTest::newRow("empty 200") << u"answer"_s << 200 << QByteArray() << u"Billit gaf geen geldig OrderID terug."_s
                                    << true;
         QTest::newRow("200 without OrderID")
-            << "answer" << 200 << QByteArray("{\"Id\": 815}") << "Billit gaf geen geldig OrderID terug." << true;
+            << u"answer"_s << 200 << QByteArray("{\"Id\": 815}") << u"Billit gaf geen geldig OrderID terug."_s << true;
         QTest::newRow("200 that is not JSON")
-            << "answer" << 200 << QByteArray("<html>OK</html>") << COUPLING_FAILED << false;
+            << u"answer"_s << 200 << QByteArray("<html>OK</html>") << COUPLING_FAILED << false;
         QTest::newRow("201 with an order id")
-            << "answer" << 201 << QByteArray("815") << COUPLING_FAILED + "Billit antwoordde met status 201." << true;
+            << u"answer"_s << 201 << QByteArray("815") << COUPLING_FAILED + "Billit antwoordde met status 201." << true;
         QTest::newRow("400 with a long body")
-            << "answer" << 400 << long_body
+            << u"answer"_s << 400 << long_body
             << "Billit kon de conceptfactuur niet aanmaken (code 400).\n" + QString::fromLatin1(long_body.left(500))
             << true;
-        QTest::newRow("time-out") << "silent" << 0 << QByteArray() << COUPLING_FAILED + "Geen antwoord" << false;
-        QTest::newRow("connection closed") << "close" << 0 << QByteArray() << COUPLING_FAILED << false;
+        QTest::newRow("time-out") << u"silent"_s << 0 << QByteArray() << COUPLING_FAILED + "Geen antwoord" << false;
+        QTest::newRow("connection closed") << u"close"_s << 0 << QByteArray() << COUPLING_FAILED << false;
     }
     void failures_keep_the_preview_open_and_nothing_stamped() {
         QFETCH(QString, behaviour);
@@ -389,12 +387,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("party_id");
         QTest::addColumn<QString>("api_key");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty key field") << "123456"
-                                         << ""
-                                         << "Vul je Billit API-sleutel in.";
-        QTest::newRow("party id with a letter") << "12345a"
-                                                << "sk"
-                                                << "Vul een geldig numeriek PartyID in.";
+        QTest::newRow("empty key field") << u"123456"_s << u""_s << u"Vul je Billit API-sleutel in."_s;
+        QTest::newRow("party id with a letter") << u"12345a"_s << u"sk"_s << u"Vul een geldig numeriek PartyID in."_s;
     }
     void invalid_fields_stop_before_sending() {
         QFETCH(QString, party_id);

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 EntryRow entry(qint64 id, const QString& date, const QString& start, const QString& end, const QString& description) {
@@ -74,30 +76,27 @@ private Q_SLOTS:
             R"(, "OrderLines": [], "Comments": "Concept aangemaakt vanuit Tavimosto. Niet automatisch verzonden.", )"
             R"("IsSent": false})";
         QTest::newRow("VAT number and e-mail")
-            << "BE0123456789"
-            << "info@cafe.be" << QDate(2024, 6, 5)
+            << u"BE0123456789"_s << u"info@cafe.be"_s << QDate(2024, 6, 5)
             << start +
                    R"("OrderDate": "2024-06-05", "ExpiryDate": "2024-07-05", "Currency": "EUR", )"
                    R"("Customer": {"Name": "Caf\u00e9 Noord", "PartyType": "Customer", "Language": "NL", )"
                    R"("VATNumber": "BE0123456789", "Email": "info@cafe.be"})" +
                    rest;
         QTest::newRow("VAT number only, across the year end")
-            << "BE0123456789"
-            << "" << QDate(2024, 12, 15)
+            << u"BE0123456789"_s << u""_s << QDate(2024, 12, 15)
             << start +
                    R"("OrderDate": "2024-12-15", "ExpiryDate": "2025-01-14", "Currency": "EUR", )"
                    R"("Customer": {"Name": "Caf\u00e9 Noord", "PartyType": "Customer", "Language": "NL", )"
                    R"("VATNumber": "BE0123456789"})" +
                    rest;
         QTest::newRow("e-mail only, leap day")
-            << "" << QString::fromUtf8("jos\xc3\xa9@caf\xc3\xa9.be") << QDate(2024, 1, 30)
+            << u""_s << QString::fromUtf8("jos\xc3\xa9@caf\xc3\xa9.be") << QDate(2024, 1, 30)
             << start +
                    R"("OrderDate": "2024-01-30", "ExpiryDate": "2024-02-29", "Currency": "EUR", )"
                    R"("Customer": {"Name": "Caf\u00e9 Noord", "PartyType": "Customer", "Language": "NL", )"
                    R"("Email": "jos\u00e9@caf\u00e9.be"})" +
                    rest;
-        QTest::newRow("blank values are sent") << " "
-                                               << " " << QDate(2024, 6, 5)
+        QTest::newRow("blank values are sent") << u" "_s << u" "_s << QDate(2024, 6, 5)
                                                << start +
                                                       R"("OrderDate": "2024-06-05", "ExpiryDate": "2024-07-05", )"
                                                       R"("Currency": "EUR", "Customer": {"Name": )"
@@ -129,90 +128,93 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("order_id"); // 0: none
         QTest::addColumn<QString>("message");
         auto created = [](qint64 id) { return CREATED.arg(id); };
-        QTest::newRow("bare number") << 200 << QByteArray("815") << "" << qint64(815) << created(815);
+        QTest::newRow("bare number") << 200 << QByteArray("815") << u""_s << qint64(815) << created(815);
         QTest::newRow("object with number")
-            << 200 << QByteArray(R"({"OrderID": 815})") << "" << qint64(815) << created(815);
+            << 200 << QByteArray(R"({"OrderID": 815})") << u""_s << qint64(815) << created(815);
         QTest::newRow("object with string")
-            << 200 << QByteArray(R"({"OrderID": "815"})") << "" << qint64(815) << created(815);
+            << 200 << QByteArray(R"({"OrderID": "815"})") << u""_s << qint64(815) << created(815);
         QTest::newRow("signed string with blanks")
-            << 200 << QByteArray(R"({"OrderID": " -12 "})") << "" << qint64(-12) << created(-12);
-        QTest::newRow("bare string with plus") << 200 << QByteArray("\" +815\t\"") << "" << qint64(815) << created(815);
+            << 200 << QByteArray(R"({"OrderID": " -12 "})") << u""_s << qint64(-12) << created(-12);
+        QTest::newRow("bare string with plus")
+            << 200 << QByteArray("\" +815\t\"") << u""_s << qint64(815) << created(815);
         QTest::newRow("white space around the body")
-            << 200 << QByteArray("\r\n 815 \n") << "" << qint64(815) << created(815);
-        QTest::newRow("fraction cut") << 200 << QByteArray("815.9") << "" << qint64(815) << created(815);
+            << 200 << QByteArray("\r\n 815 \n") << u""_s << qint64(815) << created(815);
+        QTest::newRow("fraction cut") << 200 << QByteArray("815.9") << u""_s << qint64(815) << created(815);
         QTest::newRow("negative fraction cut toward zero")
-            << 200 << QByteArray(R"({"OrderID": -815.9})") << "" << qint64(-815) << created(-815);
-        QTest::newRow("exponent form") << 200 << QByteArray("8.15e2") << "" << qint64(815) << created(815);
+            << 200 << QByteArray(R"({"OrderID": -815.9})") << u""_s << qint64(-815) << created(-815);
+        QTest::newRow("exponent form") << 200 << QByteArray("8.15e2") << u""_s << qint64(815) << created(815);
         QTest::newRow("later member wins")
-            << 200 << QByteArray(R"({"OrderID": 1, "OrderID": 815})") << "" << qint64(815) << created(815);
-        QTest::newRow("largest 64-bit") << 200 << QByteArray("9223372036854775807") << "" << qint64(9223372036854775807)
-                                        << created(9223372036854775807);
+            << 200 << QByteArray(R"({"OrderID": 1, "OrderID": 815})") << u""_s << qint64(815) << created(815);
+        QTest::newRow("largest 64-bit") << 200 << QByteArray("9223372036854775807") << u""_s
+                                        << qint64(9223372036854775807) << created(9223372036854775807);
         QTest::newRow("smallest 64-bit string")
-            << 200 << QByteArray(R"("-9223372036854775808")") << "" << std::numeric_limits<qint64>::min()
+            << 200 << QByteArray(R"("-9223372036854775808")") << u""_s << std::numeric_limits<qint64>::min()
             << created(std::numeric_limits<qint64>::min());
-        QTest::newRow("beyond 64 bits") << 200 << QByteArray("9223372036854775808") << "" << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("beyond 64 bits") << 200 << QByteArray("9223372036854775808") << u""_s << qint64(0)
+                                        << NO_ORDER_ID;
         QTest::newRow("string beyond 64 bits")
-            << 200 << QByteArray(R"("9223372036854775808")") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("empty") << 200 << QByteArray() << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("blank") << 200 << QByteArray(" \r\n\t") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("null") << 200 << QByteArray("null") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("true") << 200 << QByteArray("true") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("array") << 200 << QByteArray("[815]") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("member missing") << 200 << QByteArray(R"({"OrderId": 815})") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("member null") << 200 << QByteArray(R"({"OrderID": null})") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("member object") << 200 << QByteArray(R"({"OrderID": {"id": 815}})") << "" << qint64(0)
+            << 200 << QByteArray(R"("9223372036854775808")") << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("empty") << 200 << QByteArray() << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("blank") << 200 << QByteArray(" \r\n\t") << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("null") << 200 << QByteArray("null") << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("true") << 200 << QByteArray("true") << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("array") << 200 << QByteArray("[815]") << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("member missing") << 200 << QByteArray(R"({"OrderId": 815})") << u""_s << qint64(0)
+                                        << NO_ORDER_ID;
+        QTest::newRow("member null") << 200 << QByteArray(R"({"OrderID": null})") << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("member object") << 200 << QByteArray(R"({"OrderID": {"id": 815}})") << u""_s << qint64(0)
                                        << NO_ORDER_ID;
-        QTest::newRow("string with fraction") << 200 << QByteArray(R"("815.0")") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("string with inner blank") << 200 << QByteArray(R"("81 5")") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("string sign only") << 200 << QByteArray(R"(" - ")") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("zero is no order") << 200 << QByteArray("0.5") << "" << qint64(0) << NO_ORDER_ID;
-        QTest::newRow("not JSON") << 200 << QByteArray("<html>OK</html>") << "" << qint64(0) << NOT_JSON;
-        QTest::newRow("two values") << 200 << QByteArray("815 816") << "" << qint64(0) << NOT_JSON;
-        QTest::newRow("value then bracket") << 200 << QByteArray("815], [816") << "" << qint64(0) << NOT_JSON;
+        QTest::newRow("string with fraction") << 200 << QByteArray(R"("815.0")") << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("string with inner blank") << 200 << QByteArray(R"("81 5")") << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("string sign only") << 200 << QByteArray(R"(" - ")") << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("zero is no order") << 200 << QByteArray("0.5") << u""_s << qint64(0) << NO_ORDER_ID;
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>OK</html>") << u""_s << qint64(0) << NOT_JSON;
+        QTest::newRow("two values") << 200 << QByteArray("815 816") << u""_s << qint64(0) << NOT_JSON;
+        QTest::newRow("value then bracket") << 200 << QByteArray("815], [816") << u""_s << qint64(0) << NOT_JSON;
         QTest::newRow("byte-order mark") << 200
                                          << QByteArray("\xef\xbb\xbf"
                                                        "815")
-                                         << "" << qint64(0) << NOT_JSON;
-        QTest::newRow("NaN") << 200 << QByteArray("NaN") << "" << qint64(0) << NOT_JSON;
+                                         << u""_s << qint64(0) << NOT_JSON;
+        QTest::newRow("NaN") << 200 << QByteArray("NaN") << u""_s << qint64(0) << NOT_JSON;
         QTest::newRow("not UTF-8") << 200
                                    << QByteArray("81\xff"
                                                  "5")
-                                   << "" << qint64(0)
+                                   << u""_s << qint64(0)
                                    << COUPLING + "Het antwoord van Billit is geen geldige UTF-8-tekst.";
         // The body is judged before the status, so a bad body hides a success status other than 200.
-        QTest::newRow("201 with an id") << 201 << QByteArray("815") << "" << qint64(0)
+        QTest::newRow("201 with an id") << 201 << QByteArray("815") << u""_s << qint64(0)
                                         << COUPLING + "Billit antwoordde met status 201.";
-        QTest::newRow("201 not JSON") << 201 << QByteArray("oops") << "" << qint64(0) << NOT_JSON;
-        QTest::newRow("204 empty") << 204 << QByteArray() << "" << qint64(0)
+        QTest::newRow("201 not JSON") << 201 << QByteArray("oops") << u""_s << qint64(0) << NOT_JSON;
+        QTest::newRow("204 empty") << 204 << QByteArray() << u""_s << qint64(0)
                                    << COUPLING + "Billit antwoordde met status 204.";
         QTest::newRow("400 with details")
-            << 400 << QByteArray(R"({"errors": ["Klant ongeldig"]})") << "" << qint64(0)
+            << 400 << QByteArray(R"({"errors": ["Klant ongeldig"]})") << u""_s << qint64(0)
             << QStringLiteral(
                    "Billit kon de conceptfactuur niet aanmaken (code 400).\n{\"errors\": [\"Klant ongeldig\"]}");
-        QTest::newRow("500 empty") << 500 << QByteArray() << "" << qint64(0)
+        QTest::newRow("500 empty") << 500 << QByteArray() << u""_s << qint64(0)
                                    << QStringLiteral("Billit kon de conceptfactuur niet aanmaken (code 500).\n");
         QTest::newRow("redirect is an error status")
-            << 302 << QByteArray("moved") << "" << qint64(0)
+            << 302 << QByteArray("moved") << u""_s << qint64(0)
             << QStringLiteral("Billit kon de conceptfactuur niet aanmaken (code 302).\nmoved");
         // 500 characters: the emoji counts as one, so the é is the 500th and "zz" falls off.
         const QByteArray long_body = "\xf0\x9f\x98\x80" + QByteArray(498, 'a') + "\xc3\xa9zz";
         QTest::newRow("400 with a long body")
-            << 400 << long_body << "" << qint64(0)
+            << 400 << long_body << u""_s << qint64(0)
             << QStringLiteral("Billit kon de conceptfactuur niet aanmaken (code 400).\n") +
                    QString::fromUtf8("\xf0\x9f\x98\x80") + QString(498, QLatin1Char('a')) + QChar(0xE9);
         // Each ill-formed sequence becomes one U+FFFD: a stray byte, a sequence cut short by the next
         // character or by the end.
-        QTest::newRow("400 not UTF-8") << 422 << QByteArray("bad \xff byte \xe2\x82 end \xf0\x9f\x98") << ""
+        QTest::newRow("400 not UTF-8") << 422 << QByteArray("bad \xff byte \xe2\x82 end \xf0\x9f\x98") << u""_s
                                        << qint64(0)
                                        << QStringLiteral("Billit kon de conceptfactuur niet aanmaken (code 422).\n"
                                                          "bad \uFFFD byte \uFFFD end \uFFFD");
-        QTest::newRow("time-out") << 0 << QByteArray() << "Billit antwoordde niet binnen 20 seconden." << qint64(0)
+        QTest::newRow("time-out") << 0 << QByteArray() << u"Billit antwoordde niet binnen 20 seconden."_s << qint64(0)
                                   << COUPLING + "Billit antwoordde niet binnen 20 seconden.";
-        QTest::newRow("closed while waiting") << 0 << QByteArray("81") << "De verbinding werd verbroken." << qint64(0)
-                                              << COUPLING + "De verbinding werd verbroken.";
+        QTest::newRow("closed while waiting") << 0 << QByteArray("81") << u"De verbinding werd verbroken."_s
+                                              << qint64(0) << COUPLING + "De verbinding werd verbroken.";
         QTest::newRow("no reply, no reason")
-            << 0 << QByteArray() << "" << qint64(0) << COUPLING + "Billit gaf geen antwoord.";
-        QTest::newRow("200 cut off") << 200 << QByteArray("8") << "De verbinding werd verbroken." << qint64(0)
+            << 0 << QByteArray() << u""_s << qint64(0) << COUPLING + "Billit gaf geen antwoord.";
+        QTest::newRow("200 cut off") << 200 << QByteArray("8") << u"De verbinding werd verbroken."_s << qint64(0)
                                      << COUPLING + "De verbinding werd verbroken.";
     }
     void reply() {

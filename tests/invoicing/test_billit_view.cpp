@@ -16,6 +16,8 @@
 #include <QTest>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -57,14 +59,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("help");
         QTest::addColumn<QString>("provider");
-        QTest::newRow("nl") << "nl"
-                            << "Concept naar Billit"
-                            << "Billit: maak vanuit geselecteerde factureerbare uren rechtstreeks een conceptfactuur."
-                            << "Billit\nActief";
-        QTest::newRow("en") << "en"
-                            << "Draft to Billit"
-                            << "Billit: create a draft invoice directly from selected billable hours."
-                            << "Billit\nActive";
+        QTest::newRow("nl")
+            << u"nl"_s << u"Concept naar Billit"_s
+            << u"Billit: maak vanuit geselecteerde factureerbare uren rechtstreeks een conceptfactuur."_s
+            << u"Billit\nActief"_s;
+        QTest::newRow("en") << u"en"_s << u"Draft to Billit"_s
+                            << u"Billit: create a draft invoice directly from selected billable hours."_s
+                            << u"Billit\nActive"_s;
     }
     void provider_ui_labels_the_invoicing_action() {
         QFETCH(QString, language);
@@ -117,9 +118,9 @@ private Q_SLOTS:
 
     void unreadable_stored_key_leaves_the_field_empty_data() {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("not base64") << "not base64";
-        QTest::newRow("tampered blob") << "tampered";
-        QTest::newRow("another user's key") << "other user";
+        QTest::newRow("not base64") << u"not base64"_s;
+        QTest::newRow("tampered blob") << u"tampered"_s;
+        QTest::newRow("another user's key") << u"other user"_s;
     }
     void unreadable_stored_key_leaves_the_field_empty() {
         QFETCH(QString, damage);
@@ -188,28 +189,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("stored_party");
         QTest::addColumn<QString>("stored_key");
-        QTest::newRow("blanks around both") << " 123456 \t"
-                                            << "  sk-Ab12  "
-                                            << ""
-                                            << "123456"
-                                            << "sk-Ab12";
-        QTest::newRow("digits of another script") << QStringLiteral("١٢٣") << "k"
-                                                  << "" << QStringLiteral("١٢٣") << "k";
-        QTest::newRow("blank between the digits") << "123 456"
-                                                  << "k" << PARTY_MESSAGE << ""
-                                                  << "";
-        QTest::newRow("letter among the digits") << "12a456"
-                                                 << "k" << PARTY_MESSAGE << ""
-                                                 << "";
-        QTest::newRow("empty party id") << ""
-                                        << "k" << PARTY_MESSAGE << ""
-                                        << "";
-        QTest::newRow("both empty: only the party id message") << ""
-                                                               << "" << PARTY_MESSAGE << ""
-                                                               << "";
-        QTest::newRow("key of blanks only") << "123"
-                                            << "   " << KEY_MESSAGE << ""
-                                            << "";
+        QTest::newRow("blanks around both")
+            << u" 123456 \t"_s << u"  sk-Ab12  "_s << u""_s << u"123456"_s << u"sk-Ab12"_s;
+        QTest::newRow("digits of another script")
+            << QStringLiteral("١٢٣") << u"k"_s << u""_s << QStringLiteral("١٢٣") << u"k"_s;
+        QTest::newRow("blank between the digits") << u"123 456"_s << u"k"_s << PARTY_MESSAGE << u""_s << u""_s;
+        QTest::newRow("letter among the digits") << u"12a456"_s << u"k"_s << PARTY_MESSAGE << u""_s << u""_s;
+        QTest::newRow("empty party id") << u""_s << u"k"_s << PARTY_MESSAGE << u""_s << u""_s;
+        QTest::newRow("both empty: only the party id message") << u""_s << u""_s << PARTY_MESSAGE << u""_s << u""_s;
+        QTest::newRow("key of blanks only") << u"123"_s << u"   "_s << KEY_MESSAGE << u""_s << u""_s;
     }
     void saving_checks_and_stores_the_credentials() {
         QFETCH(QString, party_id);
@@ -336,16 +324,11 @@ private Q_SLOTS:
         const QString bullets = QStringLiteral("••••");
         const QString key = QStringLiteral("sk-Ab€𝟙xyz");
         const QString cut = QStringLiteral("sk-xyz");
-        QTest::newRow("copy by key") << "keys"
-                                     << "copy" << false << bullets << key;
-        QTest::newRow("cut by key") << "keys"
-                                    << "cut" << false << bullets << cut;
-        QTest::newRow("copy from the menu") << "menu"
-                                            << "copy" << false << bullets << key;
-        QTest::newRow("cut from the menu") << "menu"
-                                           << "cut" << false << bullets << cut;
-        QTest::newRow("cut in a read-only field keeps the text") << "menu"
-                                                                 << "cut" << true << bullets << key;
+        QTest::newRow("copy by key") << u"keys"_s << u"copy"_s << false << bullets << key;
+        QTest::newRow("cut by key") << u"keys"_s << u"cut"_s << false << bullets << cut;
+        QTest::newRow("copy from the menu") << u"menu"_s << u"copy"_s << false << bullets << key;
+        QTest::newRow("cut from the menu") << u"menu"_s << u"cut"_s << false << bullets << cut;
+        QTest::newRow("cut in a read-only field keeps the text") << u"menu"_s << u"cut"_s << true << bullets << key;
     }
     void masked_copy_and_cut_give_mask_characters() {
         QFETCH(QString, how);
@@ -391,12 +374,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status_text");
         QTest::addColumn<bool>("connected");
         QTest::addColumn<QString>("message");
-        QTest::newRow("200") << 200 << "Verbonden met Billit" << true
-                             << "De verbinding met Billit werkt. Er is niets aangemaakt of verstuurd.";
+        QTest::newRow("200") << 200 << u"Verbonden met Billit"_s << true
+                             << u"De verbinding met Billit werkt. Er is niets aangemaakt of verstuurd."_s;
         QTest::newRow("401") << 401 << FAILED << false
-                             << "Billit weigerde de verbinding (code 401).\nControleer PartyID en API-sleutel.";
+                             << u"Billit weigerde de verbinding (code 401).\nControleer PartyID en API-sleutel."_s;
         QTest::newRow("500") << 500 << FAILED << false
-                             << "Billit weigerde de verbinding (code 500).\nControleer PartyID en API-sleutel.";
+                             << u"Billit weigerde de verbinding (code 500).\nControleer PartyID en API-sleutel."_s;
         QTest::newRow("204") << 204 << FAILED << false << UNREACHABLE + "Billit antwoordde met status 204.";
     }
     void connection_test_outcomes() {
@@ -478,13 +461,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("api_key");
         QTest::addColumn<QString>("contains");
-        QTest::newRow("silent server: time-out") << "silent"
-                                                 << "sk-Ab12"
-                                                 << "time-out";
-        QTest::newRow("connection closed while waiting") << "close"
-                                                         << "sk-Ab12"
-                                                         << "verbrak de verbinding";
-        QTest::newRow("key that cannot travel in a header") << "answer" << QStringLiteral("sk-€") << "API-sleutel";
+        QTest::newRow("silent server: time-out") << u"silent"_s << u"sk-Ab12"_s << u"time-out"_s;
+        QTest::newRow("connection closed while waiting") << u"close"_s << u"sk-Ab12"_s << u"verbrak de verbinding"_s;
+        QTest::newRow("key that cannot travel in a header")
+            << u"answer"_s << QStringLiteral("sk-€") << u"API-sleutel"_s;
     }
     void failures_without_a_reply_are_reported() {
         QFETCH(QString, server);
@@ -514,12 +494,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("party_id");
         QTest::addColumn<QString>("api_key");
         QTest::addColumn<QString>("message");
-        QTest::newRow("party id with a letter") << "12a"
-                                                << "sk" << PARTY_MESSAGE;
-        QTest::newRow("both empty") << ""
-                                    << "" << PARTY_MESSAGE;
-        QTest::newRow("empty key") << "123"
-                                   << "" << KEY_MESSAGE;
+        QTest::newRow("party id with a letter") << u"12a"_s << u"sk"_s << PARTY_MESSAGE;
+        QTest::newRow("both empty") << u""_s << u""_s << PARTY_MESSAGE;
+        QTest::newRow("empty key") << u"123"_s << u""_s << KEY_MESSAGE;
     }
     void connection_test_with_invalid_fields_sends_and_stores_nothing() {
         QFETCH(QString, party_id);

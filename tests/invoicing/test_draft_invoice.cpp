@@ -6,6 +6,8 @@
 #include <QTest>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList descriptions(const std::vector<EntryRow>& rows) {
@@ -90,30 +92,31 @@ private Q_SLOTS:
         const int information = int(DraftRefusal::Box::Information);
         const int warning = int(DraftRefusal::Box::Warning);
         const QString vat = "BE0123456789";
-        QTest::newRow("nothing selected") << "" << true << qint64(6550) << vat << "" << true << information
-                                          << "Selecteer eerst een registratie van de klant.";
-        QTest::newRow("entry without client") << "no client" << true << qint64(6550) << vat << "" << true << warning
-                                              << "Deze registratie heeft geen klant.";
-        QTest::newRow("client deactivated")
-            << "open" << false << qint64(6550) << vat << "" << true << warning << "De klant kon niet worden gevonden.";
+        QTest::newRow("nothing selected") << u""_s << true << qint64(6550) << vat << u""_s << true << information
+                                          << u"Selecteer eerst een registratie van de klant."_s;
+        QTest::newRow("entry without client") << u"no client"_s << true << qint64(6550) << vat << u""_s << true
+                                              << warning << u"Deze registratie heeft geen klant."_s;
+        QTest::newRow("client deactivated") << u"open"_s << false << qint64(6550) << vat << u""_s << true << warning
+                                            << u"De klant kon niet worden gevonden."_s;
         QTest::newRow("rate before VAT and e-mail")
-            << "open" << true << qint64(0) << ""
-            << "" << true << warning << "Vul eerst een standaard uurtarief in bij deze klant.";
+            << u"open"_s << true << qint64(0) << u""_s << u""_s << true << warning
+            << u"Vul eerst een standaard uurtarief in bij deze klant."_s;
         QTest::newRow("no VAT number or e-mail")
-            << "open" << true << qint64(6550) << ""
-            << "" << true << warning
-            << "Vul eerst het btw-nummer of e-mailadres van deze klant in. Zo kan Billit de klant correct herkennen.";
-        QTest::newRow("nothing left to bill") << "open" << true << qint64(6550) << vat << "" << false << information
-                                              << "Deze klant heeft geen nieuwe factureerbare uren.";
+            << u"open"_s << true << qint64(6550) << u""_s << u""_s << true << warning
+            << u"Vul eerst het btw-nummer of e-mailadres van deze klant in. Zo kan Billit de klant correct herkennen."_s;
+        QTest::newRow("nothing left to bill") << u"open"_s << true << qint64(6550) << vat << u""_s << false
+                                              << information << u"Deze klant heeft geen nieuwe factureerbare uren."_s;
         QTest::newRow("amounts beyond 64 bits")
-            << "open" << true << std::numeric_limits<qint64>::max() << vat << "" << true << warning
-            << "De bedragen van deze conceptfactuur zijn te groot om te berekenen.";
-        QTest::newRow("VAT number alone") << "open" << true << qint64(6550) << vat << "" << true << opens << "";
-        QTest::newRow("e-mail alone") << "open" << true << qint64(6550) << ""
-                                      << "a@b.be" << true << opens << "";
+            << u"open"_s << true << std::numeric_limits<qint64>::max() << vat << u""_s << true << warning
+            << u"De bedragen van deze conceptfactuur zijn te groot om te berekenen."_s;
+        QTest::newRow("VAT number alone")
+            << u"open"_s << true << qint64(6550) << vat << u""_s << true << opens << u""_s;
+        QTest::newRow("e-mail alone") << u"open"_s << true << qint64(6550) << u""_s << u"a@b.be"_s << true << opens
+                                      << u""_s;
         QTest::newRow("non-billable entry selected")
-            << "not billable" << true << qint64(6550) << vat << "" << true << opens << "";
-        QTest::newRow("billed entry selected") << "billed" << true << qint64(6550) << vat << "" << true << opens << "";
+            << u"not billable"_s << true << qint64(6550) << vat << u""_s << true << opens << u""_s;
+        QTest::newRow("billed entry selected")
+            << u"billed"_s << true << qint64(6550) << vat << u""_s << true << opens << u""_s;
     }
     void preview_checks_in_order() {
         QFETCH(QString, selected);

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString KEY = QStringLiteral("sklive7Ab12secret");
@@ -27,9 +29,9 @@ private Q_SLOTS:
 
     void selecting_a_revealed_key_offers_nothing_data() {
         QTest::addColumn<QString>("how");
-        QTest::newRow("double click") << "double click";
-        QTest::newRow("shift and end") << "shift+end";
-        QTest::newRow("select all") << "select all";
+        QTest::newRow("double click") << u"double click"_s;
+        QTest::newRow("shift and end") << u"shift+end"_s;
+        QTest::newRow("select all") << u"select all"_s;
     }
     void selecting_a_revealed_key_offers_nothing() {
         QFETCH(QString, how);

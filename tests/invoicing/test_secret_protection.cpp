@@ -11,6 +11,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 mode_t mode_of(const QString& path) {
@@ -57,10 +59,10 @@ private Q_SLOTS:
 
     void round_trip_gives_the_text_back_data() {
         QTest::addColumn<QString>("secret");
-        QTest::newRow("ascii") << "k3y-Abc_123";
+        QTest::newRow("ascii") << u"k3y-Abc_123"_s;
         QTest::newRow("accents and euro") << QStringLiteral("sleutel-éàü-€");
         QTest::newRow("beyond the BMP") << QStringLiteral("🔑𝟙 clé");
-        QTest::newRow("empty") << "";
+        QTest::newRow("empty") << u""_s;
         QTest::newRow("long") << QString(5000, QLatin1Char('x'));
     }
     void round_trip_gives_the_text_back() {
@@ -80,9 +82,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("xdg");
         QTest::addColumn<QString>("folder");
         QTest::newRow("XDG_CONFIG_HOME, missing folders created")
-            << QByteArray("deep/config") << "deep/config/VedoRask";
-        QTest::newRow("no XDG_CONFIG_HOME") << QByteArray() << "home/.config/VedoRask";
-        QTest::newRow("relative XDG_CONFIG_HOME ignored") << QByteArray("relative") << "home/.config/VedoRask";
+            << QByteArray("deep/config") << u"deep/config/VedoRask"_s;
+        QTest::newRow("no XDG_CONFIG_HOME") << QByteArray() << u"home/.config/VedoRask"_s;
+        QTest::newRow("relative XDG_CONFIG_HOME ignored") << QByteArray("relative") << u"home/.config/VedoRask"_s;
     }
     void key_file_is_private_and_kept() {
         QFETCH(QByteArray, xdg);
@@ -192,7 +194,7 @@ private Q_SLOTS:
         QString loose_bits = good;
         loose_bits[good.size() - 3] = alphabet[alphabet.indexOf(good[good.size() - 3]) | 1];
 
-        QTest::newRow("prose") << "geen base64!";
+        QTest::newRow("prose") << u"geen base64!"_s;
         QTest::newRow("padding missing") << good.chopped(2);
         QTest::newRow("one padding sign missing") << good.chopped(1);
         QTest::newRow("padding in the middle") << QString(good).insert(4, QLatin1String("===="));

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QJsonObject record(const char* json) {
     return QJsonDocument::fromJson(json).object();
@@ -57,18 +59,18 @@ private Q_SLOTS:
     void search_uses_sqlite_like_data() {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("ascii case folded") << "acme" << QStringList({"for Acme BV", "ACME meeting", "Acme call"});
-        QTest::newRow("accent matches only lower case") << "é" << QStringList({"café"});
-        QTest::newRow("upper accent lower-cased first") << "É" << QStringList({"café"});
+        QTest::newRow("ascii case folded") << u"acme"_s << QStringList({"for Acme BV", "ACME meeting", "Acme call"});
+        QTest::newRow("accent matches only lower case") << u"é"_s << QStringList({"café"});
+        QTest::newRow("upper accent lower-cased first") << u"É"_s << QStringList({"café"});
         QTest::newRow("percent matches all")
-            << "%" << QStringList({"for Acme BV", "ACME meeting", "Acme call", "CAFÉ", "café", "x"});
+            << u"%"_s << QStringList({"for Acme BV", "ACME meeting", "Acme call", "CAFÉ", "café", "x"});
         QTest::newRow("underscore needs a character")
-            << "_" << QStringList({"for Acme BV", "ACME meeting", "Acme call", "CAFÉ", "café", "x"});
-        QTest::newRow("two underscores") << "__"
+            << u"_"_s << QStringList({"for Acme BV", "ACME meeting", "Acme call", "CAFÉ", "café", "x"});
+        QTest::newRow("two underscores") << u"__"_s
                                          << QStringList({"for Acme BV", "ACME meeting", "Acme call", "CAFÉ", "café"});
-        QTest::newRow("blank") << " " << QStringList({"for Acme BV", "ACME meeting", "Acme call"});
-        QTest::newRow("client name only") << "bv" << QStringList({"for Acme BV"});
-        QTest::newRow("nothing") << "zzz" << QStringList();
+        QTest::newRow("blank") << u" "_s << QStringList({"for Acme BV", "ACME meeting", "Acme call"});
+        QTest::newRow("client name only") << u"bv"_s << QStringList({"for Acme BV"});
+        QTest::newRow("nothing") << u"zzz"_s << QStringList();
     }
     void search_uses_sqlite_like() {
         QFETCH(QString, search);
@@ -228,20 +230,20 @@ private Q_SLOTS:
     void import_billable_conversions_data() {
         QTest::addColumn<QString>("value"); // the JSON text of the billable value; empty: key missing
         QTest::addColumn<int>("billable");
-        QTest::newRow("missing") << "" << 1;
-        QTest::newRow("true") << "true" << 1;
-        QTest::newRow("false") << "false" << 0;
-        QTest::newRow("zero") << "0" << 0;
-        QTest::newRow("zero point zero") << "0.0" << 0;
-        QTest::newRow("one") << "1" << 1;
-        QTest::newRow("text false") << "\"false\"" << 1;
-        QTest::newRow("text zero") << "\"0\"" << 1;
-        QTest::newRow("empty text") << "\"\"" << 0;
-        QTest::newRow("null") << "null" << 0;
-        QTest::newRow("empty list") << "[]" << 0;
-        QTest::newRow("list") << "[0]" << 1;
-        QTest::newRow("empty object") << "{}" << 0;
-        QTest::newRow("object") << "{\"a\": 1}" << 1;
+        QTest::newRow("missing") << u""_s << 1;
+        QTest::newRow("true") << u"true"_s << 1;
+        QTest::newRow("false") << u"false"_s << 0;
+        QTest::newRow("zero") << u"0"_s << 0;
+        QTest::newRow("zero point zero") << u"0.0"_s << 0;
+        QTest::newRow("one") << u"1"_s << 1;
+        QTest::newRow("text false") << u"\"false\""_s << 1;
+        QTest::newRow("text zero") << u"\"0\""_s << 1;
+        QTest::newRow("empty text") << u"\"\""_s << 0;
+        QTest::newRow("null") << u"null"_s << 0;
+        QTest::newRow("empty list") << u"[]"_s << 0;
+        QTest::newRow("list") << u"[0]"_s << 1;
+        QTest::newRow("empty object") << u"{}"_s << 0;
+        QTest::newRow("object") << u"{\"a\": 1}"_s << 1;
     }
     void import_billable_conversions() {
         QFETCH(QString, value);
@@ -258,16 +260,11 @@ private Q_SLOTS:
     void import_employee_fallbacks_data() {
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("employee");
-        QTest::newRow("name") << R"("employeeName": "Piet", "employeeEmail": "p@x.test")"
-                              << "Piet";
-        QTest::newRow("e-mail when no name") << R"("employeeEmail": "p@x.test")"
-                                             << "p@x.test";
-        QTest::newRow("neither") << ""
-                                 << "Personeel";
-        QTest::newRow("empty name stays empty") << R"("employeeName": "", "employeeEmail": "p@x.test")"
-                                                << "";
-        QTest::newRow("null name counts as missing") << R"("employeeName": null)"
-                                                     << "Personeel";
+        QTest::newRow("name") << R"("employeeName": "Piet", "employeeEmail": "p@x.test")" << u"Piet"_s;
+        QTest::newRow("e-mail when no name") << R"("employeeEmail": "p@x.test")" << u"p@x.test"_s;
+        QTest::newRow("neither") << u""_s << u"Personeel"_s;
+        QTest::newRow("empty name stays empty") << R"("employeeName": "", "employeeEmail": "p@x.test")" << u""_s;
+        QTest::newRow("null name counts as missing") << R"("employeeName": null)" << u"Personeel"_s;
     }
     void import_employee_fallbacks() {
         QFETCH(QString, fields);
@@ -284,24 +281,15 @@ private Q_SLOTS:
     void import_refuses_other_date_and_time_forms_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
-        QTest::newRow("date with slashes") << "workDate"
-                                           << "03/06/2024";
-        QTest::newRow("no such day") << "workDate"
-                                     << "2024-02-30";
-        QTest::newRow("date with time") << "workDate"
-                                        << "2024-06-03T09:00";
-        QTest::newRow("empty date") << "workDate"
-                                    << "";
-        QTest::newRow("time with dot") << "startTime"
-                                       << "9.30";
-        QTest::newRow("bare number") << "endTime"
-                                     << "17";
-        QTest::newRow("hour 24") << "endTime"
-                                 << "24:00";
-        QTest::newRow("minute 75") << "startTime"
-                                   << "09:75";
-        QTest::newRow("empty time") << "startTime"
-                                    << "";
+        QTest::newRow("date with slashes") << u"workDate"_s << u"03/06/2024"_s;
+        QTest::newRow("no such day") << u"workDate"_s << u"2024-02-30"_s;
+        QTest::newRow("date with time") << u"workDate"_s << u"2024-06-03T09:00"_s;
+        QTest::newRow("empty date") << u"workDate"_s << u""_s;
+        QTest::newRow("time with dot") << u"startTime"_s << u"9.30"_s;
+        QTest::newRow("bare number") << u"endTime"_s << u"17"_s;
+        QTest::newRow("hour 24") << u"endTime"_s << u"24:00"_s;
+        QTest::newRow("minute 75") << u"startTime"_s << u"09:75"_s;
+        QTest::newRow("empty time") << u"startTime"_s << u""_s;
     }
     void import_refuses_other_date_and_time_forms() {
         QFETCH(QString, field);

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString field(const std::optional<QString>& text) {
@@ -119,19 +121,19 @@ private Q_SLOTS:
     void same_as_the_joined_query_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("read_by_pages");
-        QTest::newRow("plain") << "" << true;
-        QTest::newRow("category deleted: its entries drop out") << "DELETE FROM projects WHERE id = 7" << true;
-        QTest::newRow("client deleted: empty client fields") << "DELETE FROM customers WHERE id = 1" << true;
+        QTest::newRow("plain") << u""_s << true;
+        QTest::newRow("category deleted: its entries drop out") << u"DELETE FROM projects WHERE id = 7"_s << true;
+        QTest::newRow("client deleted: empty client fields") << u"DELETE FROM customers WHERE id = 1"_s << true;
         QTest::newRow("odd values in the columns")
             << "UPDATE customers SET email = 42, hourly_rate_cents = '65.5' WHERE id = 2;"
                "UPDATE entries SET description = 12.5, billed_at = 7, billable = 'ja' WHERE id = 3;"
                "UPDATE entries SET description = CAST(x'C3' AS TEXT) WHERE id = 6"
             << true;
         QTest::newRow("category reference that is not a number")
-            << "UPDATE entries SET project_id = 'x' WHERE id = 2" << false;
+            << u"UPDATE entries SET project_id = 'x' WHERE id = 2"_s << false;
         QTest::newRow("client reference that is a fraction")
-            << "UPDATE entries SET customer_id = 1.5 WHERE id = 1" << false;
-        QTest::newRow("ids far apart") << "UPDATE entries SET id = 1000000000000 WHERE id = 5" << false;
+            << u"UPDATE entries SET customer_id = 1.5 WHERE id = 1"_s << false;
+        QTest::newRow("ids far apart") << u"UPDATE entries SET id = 1000000000000 WHERE id = 5"_s << false;
         QTest::newRow("entries added after a delete") << "DELETE FROM entries WHERE id = 2;"
                                                          "INSERT INTO entries (project_id, work_date, start_time,"
                                                          " end_time, description, created_at)"

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 struct CustomersFixture : ViewAppFixture<> {
     CustomersView view{*app};
@@ -153,30 +155,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank name") << "  "
-                                    << "bad"
-                                    << "bad"
-                                    << "Vul een klantnaam in.";
-        QTest::newRow("no dot after the last at") << "Acme"
-                                                  << "a.b@host"
-                                                  << "bad"
-                                                  << "Controleer het e-mailadres.";
-        QTest::newRow("thousands separator") << "Acme"
-                                             << ""
-                                             << "1.000,50"
-                                             << "Vul een geldig uurtarief in, bijvoorbeeld 65,00.";
-        QTest::newRow("cents beyond 64 bits") << "Acme"
-                                              << ""
-                                              << "99999999999999999999"
-                                              << "Vul een geldig uurtarief in, bijvoorbeeld 65,00.";
-        QTest::newRow("not a number") << "Acme"
-                                      << ""
-                                      << "NaN"
-                                      << "Vul een geldig uurtarief in, bijvoorbeeld 65,00.";
-        QTest::newRow("negative") << "Acme"
-                                  << ""
-                                  << "-0,005"
-                                  << "Het uurtarief kan niet negatief zijn.";
+        QTest::newRow("blank name") << u"  "_s << u"bad"_s << u"bad"_s << u"Vul een klantnaam in."_s;
+        QTest::newRow("no dot after the last at")
+            << u"Acme"_s << u"a.b@host"_s << u"bad"_s << u"Controleer het e-mailadres."_s;
+        QTest::newRow("thousands separator")
+            << u"Acme"_s << u""_s << u"1.000,50"_s << u"Vul een geldig uurtarief in, bijvoorbeeld 65,00."_s;
+        QTest::newRow("cents beyond 64 bits")
+            << u"Acme"_s << u""_s << u"99999999999999999999"_s << u"Vul een geldig uurtarief in, bijvoorbeeld 65,00."_s;
+        QTest::newRow("not a number") << u"Acme"_s << u""_s << u"NaN"_s
+                                      << u"Vul een geldig uurtarief in, bijvoorbeeld 65,00."_s;
+        QTest::newRow("negative") << u"Acme"_s << u""_s << u"-0,005"_s << u"Het uurtarief kan niet negatief zijn."_s;
     }
     void dialog_checks_stop_before_any_write() {
         QFETCH(QString, name);

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <ctime>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QDateTime at(int day, int hour, int minute, int second = 0) {
@@ -63,18 +65,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("duration");
-        QTest::newRow("47 minutes") << at(5, 10, 15, 42) << at(5, 11, 2, 10) << "2024-06-05"
-                                    << "10:15"
-                                    << "11:02"
-                                    << "0u 47m";
-        QTest::newRow("within the start's minute") << at(5, 10, 15, 42) << at(5, 10, 15, 50) << "2024-06-05"
-                                                   << "10:15"
-                                                   << "10:16"
-                                                   << "0u 01m";
-        QTest::newRow("clock set back") << at(5, 10, 15, 42) << at(5, 9, 0, 0) << "2024-06-05"
-                                        << "10:15"
-                                        << "10:16"
-                                        << "0u 01m";
+        QTest::newRow("47 minutes") << at(5, 10, 15, 42) << at(5, 11, 2, 10) << u"2024-06-05"_s << u"10:15"_s
+                                    << u"11:02"_s << u"0u 47m"_s;
+        QTest::newRow("within the start's minute")
+            << at(5, 10, 15, 42) << at(5, 10, 15, 50) << u"2024-06-05"_s << u"10:15"_s << u"10:16"_s << u"0u 01m"_s;
+        QTest::newRow("clock set back") << at(5, 10, 15, 42) << at(5, 9, 0, 0) << u"2024-06-05"_s << u"10:15"_s
+                                        << u"10:16"_s << u"0u 01m"_s;
     }
     void timer_runs_from_clock_minute_to_clock_minute() {
         QFETCH(QDateTime, start);

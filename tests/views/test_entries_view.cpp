@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 EntryValues values(const QString& date, const QString& start, const QString& end, const QString& description,
@@ -75,51 +77,23 @@ private Q_SLOTS:
         const QString date_message = "Controleer datum en tijd (bijv. 6u, 16u of 09:30).";
         const QString empty_message = "Vul klant, uitgevoerd werk en categorie in.";
         const QString end_message = "De eindtijd moet na de starttijd liggen.";
-        QTest::newRow("wrong date before empty client") << ""
-                                                        << ""
-                                                        << "2025-02-29"
-                                                        << "09:00"
-                                                        << "10:00" << date_message;
-        QTest::newRow("blank around the date") << "Acme"
-                                               << "Werk"
-                                               << " 2025-03-07"
-                                               << "09:00"
-                                               << "10:00" << date_message;
-        QTest::newRow("bad start") << "Acme"
-                                   << "Werk"
-                                   << "2025-03-07"
-                                   << "9.30"
-                                   << "10:00" << date_message;
-        QTest::newRow("bad end") << "Acme"
-                                 << "Werk"
-                                 << "2025-03-07"
-                                 << "09:00"
-                                 << "24" << date_message;
-        QTest::newRow("blank description") << "Acme"
-                                           << "   "
-                                           << "2025-03-07"
-                                           << "09:00"
-                                           << "10:00" << empty_message;
-        QTest::newRow("blank client") << "  "
-                                      << "Werk"
-                                      << "2025-03-07"
-                                      << "09:00"
-                                      << "10:00" << empty_message;
-        QTest::newRow("empty client before equal times") << ""
-                                                         << "Werk"
-                                                         << "2025-03-07"
-                                                         << "09:00"
-                                                         << "09:00" << empty_message;
-        QTest::newRow("equal times") << "Acme"
-                                     << "Werk"
-                                     << "2025-03-07"
-                                     << "09:00"
-                                     << "09:00" << end_message;
-        QTest::newRow("end before start") << "Acme"
-                                          << "Werk"
-                                          << "2025-03-07"
-                                          << "17:00"
-                                          << "09:00" << end_message;
+        QTest::newRow("wrong date before empty client")
+            << u""_s << u""_s << u"2025-02-29"_s << u"09:00"_s << u"10:00"_s << date_message;
+        QTest::newRow("blank around the date")
+            << u"Acme"_s << u"Werk"_s << u" 2025-03-07"_s << u"09:00"_s << u"10:00"_s << date_message;
+        QTest::newRow("bad start") << u"Acme"_s << u"Werk"_s << u"2025-03-07"_s << u"9.30"_s << u"10:00"_s
+                                   << date_message;
+        QTest::newRow("bad end") << u"Acme"_s << u"Werk"_s << u"2025-03-07"_s << u"09:00"_s << u"24"_s << date_message;
+        QTest::newRow("blank description")
+            << u"Acme"_s << u"   "_s << u"2025-03-07"_s << u"09:00"_s << u"10:00"_s << empty_message;
+        QTest::newRow("blank client") << u"  "_s << u"Werk"_s << u"2025-03-07"_s << u"09:00"_s << u"10:00"_s
+                                      << empty_message;
+        QTest::newRow("empty client before equal times")
+            << u""_s << u"Werk"_s << u"2025-03-07"_s << u"09:00"_s << u"09:00"_s << empty_message;
+        QTest::newRow("equal times") << u"Acme"_s << u"Werk"_s << u"2025-03-07"_s << u"09:00"_s << u"09:00"_s
+                                     << end_message;
+        QTest::newRow("end before start")
+            << u"Acme"_s << u"Werk"_s << u"2025-03-07"_s << u"17:00"_s << u"09:00"_s << end_message;
     }
     void save_checks_in_order() {
         QFETCH(QString, client);
@@ -205,10 +179,10 @@ private Q_SLOTS:
     void table_cells_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("cells");
-        QTest::newRow("Dutch") << "nl"
+        QTest::newRow("Dutch") << u"nl"_s
                                << QStringList({"2024-06-03", "09:00–17:30", "—", "Werk", "Klantwerk", "8u 30m", "Ja",
                                                "Concept #1234"});
-        QTest::newRow("English") << "en"
+        QTest::newRow("English") << u"en"_s
                                  << QStringList({"2024-06-03", "09:00–17:30", "—", "Werk", "Klantwerk", "8u 30m", "Yes",
                                                  "Concept #1234"});
     }
@@ -404,18 +378,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("written");
         QTest::newRow("hyperlink formula")
             << R"(=HYPERLINK("http://x","klik"))" << QByteArray(R"x("'=HYPERLINK(""http://x"",""klik"")")x");
-        QTest::newRow("plus") << "+31 6 1234 5678" << QByteArray("'+31 6 1234 5678");
-        QTest::newRow("minus before text") << "-2+3+cmd|' /C calc'!A0" << QByteArray("'-2+3+cmd|' /C calc'!A0");
-        QTest::newRow("at sign") << "@SUM(A1:A9)" << QByteArray("'@SUM(A1:A9)");
-        QTest::newRow("tab") << "\t=1+1" << QByteArray("'\t=1+1");
-        QTest::newRow("carriage return") << "\r=1+1" << QByteArray("\"'\r=1+1\"");
-        QTest::newRow("lone minus") << "-" << QByteArray("'-");
-        QTest::newRow("negative number") << "-5" << QByteArray("-5");
-        QTest::newRow("signed fraction") << "+2,5" << QByteArray("+2,5");
-        QTest::newRow("minus further on") << "5-3=2" << QByteArray("5-3=2");
-        QTest::newRow("blank before equals") << " =1+1" << QByteArray(" =1+1");
-        QTest::newRow("apostrophe already") << "'=1" << QByteArray("'=1");
-        QTest::newRow("ordinary") << "Montage keuken" << QByteArray("Montage keuken");
+        QTest::newRow("plus") << u"+31 6 1234 5678"_s << QByteArray("'+31 6 1234 5678");
+        QTest::newRow("minus before text") << u"-2+3+cmd|' /C calc'!A0"_s << QByteArray("'-2+3+cmd|' /C calc'!A0");
+        QTest::newRow("at sign") << u"@SUM(A1:A9)"_s << QByteArray("'@SUM(A1:A9)");
+        QTest::newRow("tab") << u"\t=1+1"_s << QByteArray("'\t=1+1");
+        QTest::newRow("carriage return") << u"\r=1+1"_s << QByteArray("\"'\r=1+1\"");
+        QTest::newRow("lone minus") << u"-"_s << QByteArray("'-");
+        QTest::newRow("negative number") << u"-5"_s << QByteArray("-5");
+        QTest::newRow("signed fraction") << u"+2,5"_s << QByteArray("+2,5");
+        QTest::newRow("minus further on") << u"5-3=2"_s << QByteArray("5-3=2");
+        QTest::newRow("blank before equals") << u" =1+1"_s << QByteArray(" =1+1");
+        QTest::newRow("apostrophe already") << u"'=1"_s << QByteArray("'=1");
+        QTest::newRow("ordinary") << u"Montage keuken"_s << QByteArray("Montage keuken");
     }
 
     void csv_formula_cells() {

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // Also remembers the colour each chooser opened at.
 struct ChooserPrompter : ScriptedPrompter {
@@ -141,12 +143,9 @@ private Q_SLOTS:
     void invalid_colour_is_refused_before_any_write_data() {
         QTest::addColumn<QString>("primary");
         QTest::addColumn<QString>("sidebar");
-        QTest::newRow("short primary") << "#12345"
-                                       << "#123d38";
-        QTest::newRow("named sidebar") << "#0f766e"
-                                       << "teal";
-        QTest::newRow("empty primary") << ""
-                                       << "#123d38";
+        QTest::newRow("short primary") << u"#12345"_s << u"#123d38"_s;
+        QTest::newRow("named sidebar") << u"#0f766e"_s << u"teal"_s;
+        QTest::newRow("empty primary") << u""_s << u"#123d38"_s;
     }
     void invalid_colour_is_refused_before_any_write() {
         QFETCH(QString, primary);

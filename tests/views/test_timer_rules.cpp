@@ -5,6 +5,8 @@
 #include <QTest>
 #include <ctime>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QDateTime local(const QString& timestamp) {
@@ -87,16 +89,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("started");
         QTest::addColumn<QString>("now");
         QTest::addColumn<qint64>("seconds");
-        QTest::newRow("plain") << "2024-06-05T10:00:00"
-                               << "2024-06-05T11:02:03" << qint64(3723);
-        QTest::newRow("spring forward") << "2025-03-30T01:30:00"
-                                        << "2025-03-30T03:30:00" << qint64(7200);
-        QTest::newRow("fall back") << "2025-10-26T01:30:00"
-                                   << "2025-10-26T03:30:00" << qint64(7200);
-        QTest::newRow("clock set back") << "2024-06-05T10:00:00"
-                                        << "2024-06-05T09:00:00" << qint64(0);
-        QTest::newRow("a hundred hours") << "2024-06-05T10:00:00"
-                                         << "2024-06-09T14:00:00" << qint64(360000);
+        QTest::newRow("plain") << u"2024-06-05T10:00:00"_s << u"2024-06-05T11:02:03"_s << qint64(3723);
+        QTest::newRow("spring forward") << u"2025-03-30T01:30:00"_s << u"2025-03-30T03:30:00"_s << qint64(7200);
+        QTest::newRow("fall back") << u"2025-10-26T01:30:00"_s << u"2025-10-26T03:30:00"_s << qint64(7200);
+        QTest::newRow("clock set back") << u"2024-06-05T10:00:00"_s << u"2024-06-05T09:00:00"_s << qint64(0);
+        QTest::newRow("a hundred hours") << u"2024-06-05T10:00:00"_s << u"2024-06-09T14:00:00"_s << qint64(360000);
     }
     void elapsed_time_follows_the_local_clock() {
         QFETCH(QString, started);
@@ -109,12 +106,12 @@ private Q_SLOTS:
     void stored_timestamps_are_read_strictly_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("timestamp") << "2024-06-05T10:15:42" << true;
-        QTest::newRow("no seconds") << "2024-06-05T10:15" << false;
-        QTest::newRow("blank separator") << "2024-06-05 10:15:42" << false;
-        QTest::newRow("not a date") << "2024-02-30T10:15:42" << false;
-        QTest::newRow("words") << "gisteren" << false;
-        QTest::newRow("empty") << "" << false;
+        QTest::newRow("timestamp") << u"2024-06-05T10:15:42"_s << true;
+        QTest::newRow("no seconds") << u"2024-06-05T10:15"_s << false;
+        QTest::newRow("blank separator") << u"2024-06-05 10:15:42"_s << false;
+        QTest::newRow("not a date") << u"2024-02-30T10:15:42"_s << false;
+        QTest::newRow("words") << u"gisteren"_s << false;
+        QTest::newRow("empty") << u""_s << false;
     }
     void stored_timestamps_are_read_strictly() {
         QFETCH(QString, text);

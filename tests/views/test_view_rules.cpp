@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString NAME_MESSAGE = QStringLiteral("Vul een klantnaam in.");
 const QString EMAIL_MESSAGE = QStringLiteral("Controleer het e-mailadres.");
@@ -81,68 +83,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         // name, e-mail, VAT, cents of the stored form (only when accepted)
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("blank name comes first") << "   "
-                                                << ""
-                                                << "no-at"
-                                                << "abc" << NAME_MESSAGE << QStringList();
-        QTest::newRow("e-mail before rate") << "Acme"
-                                            << ""
-                                            << "info"
-                                            << "abc" << EMAIL_MESSAGE << QStringList();
-        QTest::newRow("no dot after the at") << "Acme"
-                                             << ""
-                                             << "info@acme"
-                                             << "" << EMAIL_MESSAGE << QStringList();
-        QTest::newRow("dot only before the last at") << "Acme"
-                                                     << ""
-                                                     << "a.b@c.d@host"
-                                                     << "" << EMAIL_MESSAGE << QStringList();
-        QTest::newRow("dot only before the at") << "Acme"
-                                                << ""
-                                                << "first.last@host"
-                                                << "" << EMAIL_MESSAGE << QStringList();
-        QTest::newRow("invalid rate") << "Acme"
-                                      << ""
-                                      << ""
-                                      << "1.000,50" << RATE_MESSAGE << QStringList();
-        QTest::newRow("rate too large for cents") << "Acme"
-                                                  << ""
-                                                  << ""
-                                                  << "1e30" << RATE_MESSAGE << QStringList();
-        QTest::newRow("invalid rate before negative") << "Acme"
-                                                      << ""
-                                                      << ""
-                                                      << "-inf" << RATE_MESSAGE << QStringList();
-        QTest::newRow("negative rate") << "Acme"
-                                       << ""
-                                       << ""
-                                       << "-0,005" << NEGATIVE_MESSAGE << QStringList();
-        QTest::newRow("tiny negative rounds to zero") << "Acme"
-                                                      << ""
-                                                      << ""
-                                                      << "-0,004"
-                                                      << "" << QStringList({"Acme", "", "", "0"});
-        QTest::newRow("everything trimmed") << "  Acme BV  "
-                                            << "  be 0123.456.789 "
-                                            << " info@acme.be "
-                                            << " € 65,50 "
-                                            << "" << QStringList({"Acme BV", "info@acme.be", "BE0123.456.789", "6550"});
-        QTest::newRow("nothing needed before the at") << "Acme"
-                                                      << "nl-853 b01"
-                                                      << "@acme.be"
-                                                      << "65"
-                                                      << "" << QStringList({"Acme", "@acme.be", "NL-853B01", "6500"});
+        QTest::newRow("blank name comes first")
+            << u"   "_s << u""_s << u"no-at"_s << u"abc"_s << NAME_MESSAGE << QStringList();
+        QTest::newRow("e-mail before rate")
+            << u"Acme"_s << u""_s << u"info"_s << u"abc"_s << EMAIL_MESSAGE << QStringList();
+        QTest::newRow("no dot after the at")
+            << u"Acme"_s << u""_s << u"info@acme"_s << u""_s << EMAIL_MESSAGE << QStringList();
+        QTest::newRow("dot only before the last at")
+            << u"Acme"_s << u""_s << u"a.b@c.d@host"_s << u""_s << EMAIL_MESSAGE << QStringList();
+        QTest::newRow("dot only before the at")
+            << u"Acme"_s << u""_s << u"first.last@host"_s << u""_s << EMAIL_MESSAGE << QStringList();
+        QTest::newRow("invalid rate") << u"Acme"_s << u""_s << u""_s << u"1.000,50"_s << RATE_MESSAGE << QStringList();
+        QTest::newRow("rate too large for cents")
+            << u"Acme"_s << u""_s << u""_s << u"1e30"_s << RATE_MESSAGE << QStringList();
+        QTest::newRow("invalid rate before negative")
+            << u"Acme"_s << u""_s << u""_s << u"-inf"_s << RATE_MESSAGE << QStringList();
+        QTest::newRow("negative rate") << u"Acme"_s << u""_s << u""_s << u"-0,005"_s << NEGATIVE_MESSAGE
+                                       << QStringList();
+        QTest::newRow("tiny negative rounds to zero")
+            << u"Acme"_s << u""_s << u""_s << u"-0,004"_s << u""_s << QStringList({"Acme", "", "", "0"});
+        QTest::newRow("everything trimmed")
+            << u"  Acme BV  "_s << u"  be 0123.456.789 "_s << u" info@acme.be "_s << u" € 65,50 "_s << u""_s
+            << QStringList({"Acme BV", "info@acme.be", "BE0123.456.789", "6550"});
+        QTest::newRow("nothing needed before the at")
+            << u"Acme"_s << u"nl-853 b01"_s << u"@acme.be"_s << u"65"_s << u""_s
+            << QStringList({"Acme", "@acme.be", "NL-853B01", "6500"});
         QTest::newRow("only the part after the last at counts")
-            << "Acme"
-            << ""
-            << "x@y@mail.acme.be"
-            << ""
-            << "" << QStringList({"Acme", "x@y@mail.acme.be", "", "0"});
-        QTest::newRow("blank e-mail is empty") << "Acme"
-                                               << ""
-                                               << "   "
-                                               << ""
-                                               << "" << QStringList({"Acme", "", "", "0"});
+            << u"Acme"_s << u""_s << u"x@y@mail.acme.be"_s << u""_s << u""_s
+            << QStringList({"Acme", "x@y@mail.acme.be", "", "0"});
+        QTest::newRow("blank e-mail is empty")
+            << u"Acme"_s << u""_s << u"   "_s << u""_s << u""_s << QStringList({"Acme", "", "", "0"});
     }
     void customer_form_checks_in_order() {
         QFETCH(QString, name);
@@ -177,12 +147,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("question");
-        QTest::newRow("no entries") << "nl" << 0 << "Klant \u201cAcme %2\u201d verwijderen?";
+        QTest::newRow("no entries") << u"nl"_s << 0 << u"Klant \u201cAcme %2\u201d verwijderen?"_s;
         QTest::newRow("three entries")
-            << "nl" << 3 << "Klant \u201cAcme %2\u201d verwijderen?\n\nDe 3 bestaande registratie(s) blijven bewaard.";
-        QTest::newRow("English, no entries") << "en" << 0 << "Delete client \u201cAcme %2\u201d?";
+            << u"nl"_s << 3
+            << u"Klant \u201cAcme %2\u201d verwijderen?\n\nDe 3 bestaande registratie(s) blijven bewaard."_s;
+        QTest::newRow("English, no entries") << u"en"_s << 0 << u"Delete client \u201cAcme %2\u201d?"_s;
         QTest::newRow("English, one entry")
-            << "en" << 1 << "Delete client \u201cAcme %2\u201d?\n\nThe 1 existing entry or entries will be retained.";
+            << u"en"_s << 1
+            << u"Delete client \u201cAcme %2\u201d?\n\nThe 1 existing entry or entries will be retained."_s;
     }
     void delete_question() {
         QFETCH(QString, language);
@@ -239,14 +211,10 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("monday");
         QTest::addColumn<QString>("sunday");
-        QTest::newRow("Wednesday") << QDate(2024, 6, 5) << "2024-06-03"
-                                   << "2024-06-09";
-        QTest::newRow("Monday") << QDate(2024, 6, 3) << "2024-06-03"
-                                << "2024-06-09";
-        QTest::newRow("Sunday") << QDate(2024, 6, 9) << "2024-06-03"
-                                << "2024-06-09";
-        QTest::newRow("across the new year") << QDate(2025, 1, 1) << "2024-12-30"
-                                             << "2025-01-05";
+        QTest::newRow("Wednesday") << QDate(2024, 6, 5) << u"2024-06-03"_s << u"2024-06-09"_s;
+        QTest::newRow("Monday") << QDate(2024, 6, 3) << u"2024-06-03"_s << u"2024-06-09"_s;
+        QTest::newRow("Sunday") << QDate(2024, 6, 9) << u"2024-06-03"_s << u"2024-06-09"_s;
+        QTest::newRow("across the new year") << QDate(2025, 1, 1) << u"2024-12-30"_s << u"2025-01-05"_s;
     }
     void week_bounds() {
         QFETCH(QDate, today);
@@ -297,16 +265,11 @@ private Q_SLOTS:
     void badge_letter_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("lower-case first letter") << "klantwerk"
-                                                 << "K";
-        QTest::newRow("accented") << "één"
-                                  << "É";
-        QTest::newRow("sharp s") << "ßtraat"
-                                 << "SS";
-        QTest::newRow("outside the basic plane") << "\U0001D4B6bc"
-                                                 << "\U0001D4B6";
-        QTest::newRow("empty") << ""
-                               << "";
+        QTest::newRow("lower-case first letter") << u"klantwerk"_s << u"K"_s;
+        QTest::newRow("accented") << u"één"_s << u"É"_s;
+        QTest::newRow("sharp s") << u"ßtraat"_s << u"SS"_s;
+        QTest::newRow("outside the basic plane") << u"\U0001D4B6bc"_s << u"\U0001D4B6"_s;
+        QTest::newRow("empty") << u""_s << u""_s;
     }
     void badge_letter() {
         QFETCH(QString, name);
