@@ -1,15 +1,15 @@
 #include "incoming/incoming_view.h"
 
 #include "app/hours_app.h"
-#include "app/table_columns.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "incoming/hours_reader.h"
 #include "incoming/imported_hours_model.h"
 #include "incoming/paste_dialog.h"
 #include "store/store_error.h"
-#include "views/view_widgets.h"
+#include "ui/table_columns.h"
+#include "ui/theme.h"
+#include "ui/view_widgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,11 +1,11 @@
 #include "incoming/paste_dialog.h"
 
 #include "app/hours_app.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/palette.h"
 #include "incoming/incoming_view.h"
-#include "views/view_widgets.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
+#include "ui/view_widgets.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,6 @@
 #include "invoicing/billit_view.h"
 
 #include "app/hours_app.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/clock.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -15,8 +13,10 @@
 #include "invoicing/secret_text.h"
 #include "store/database.h"
 #include "store/store_error.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
+#include "ui/view_widgets.h"
 #include "views/entries_view.h"
-#include "views/view_widgets.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

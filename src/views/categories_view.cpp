@@ -1,14 +1,14 @@
 #include "views/categories_view.h"
 
 #include "app/hours_app.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "core/times.h"
 #include "store/database.h"
+#include "ui/theme.h"
+#include "ui/view_widgets.h"
 #include "views/category_dialog.h"
 #include "views/category_rules.h"
-#include "views/view_widgets.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>

@@ -1,12 +1,12 @@
 #include "views/category_dialog.h"
 
 #include "app/hours_app.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
+#include "ui/theme.h"
+#include "ui/view_widgets.h"
 #include "views/category_rules.h"
-#include "views/view_widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 #include "views/customer_dialog.h"
 
 #include "app/hours_app.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/money.h"
 #include "core/palette.h"
 #include "store/database.h"
+#include "ui/theme.h"
+#include "ui/view_widgets.h"
 #include "views/customer_form.h"
-#include "views/view_widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,17 +1,17 @@
 #include "views/customers_view.h"
 
 #include "app/hours_app.h"
-#include "app/narrow_row.h"
-#include "app/prompter.h"
-#include "app/table_columns.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
+#include "ui/narrow_row.h"
+#include "ui/prompter.h"
+#include "ui/table_columns.h"
+#include "ui/theme.h"
+#include "ui/view_widgets.h"
 #include "views/customer_dialog.h"
 #include "views/customer_form.h"
 #include "views/customer_table_model.h"
-#include "views/view_widgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,9 +1,6 @@
 #include "views/dashboard_view.h"
 
 #include "app/hours_app.h"
-#include "app/narrow_row.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
@@ -11,6 +8,9 @@
 #include "core/times.h"
 #include "store/database.h"
 #include "store/settings_keys.h"
+#include "ui/narrow_row.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
 #include "views/entry_table.h"
 #include "views/timer_rules.h"
 

@@ -1,15 +1,15 @@
 #include "views/entries_view.h"
 
 #include "app/hours_app.h"
-#include "app/narrow_row.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "invoicing/csv_export.h"
 #include "store/database.h"
+#include "ui/narrow_row.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
 #include "views/entry_table.h"
 
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "views/entry_dialog.h"
 
 #include "app/hours_app.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "core/times.h"
 #include "store/database.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
 #include "views/entry_form.h"
 
 #include <QCheckBox>

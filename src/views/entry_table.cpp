@@ -1,11 +1,11 @@
 #include "views/entry_table.h"
 
-#include "app/table_columns.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/money.h"
 #include "core/palette.h"
 #include "core/times.h"
+#include "ui/table_columns.h"
+#include "ui/theme.h"
 
 #include <QHeaderView>
 #include <QPainter>

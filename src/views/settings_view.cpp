@@ -1,14 +1,14 @@
 #include "views/settings_view.h"
 
 #include "app/hours_app.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/colors.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
+#include "ui/view_widgets.h"
 #include "views/theme_choice.h"
-#include "views/view_widgets.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
 // The connections view on a real main window: loading the stored provider and credentials, the masked key
 // field, storing the credentials, and the connection test against a local HTTP server.
-#include "app/context_menu.h"
 #include "billit_view_fixture.h"
 #include "core/palette.h"
 #include "invoicing/secret_text.h"
 #include "store/paths.h"
+#include "ui/context_menu.h"
 #include "views/entries_view.h"
 
 #include <QClipboard>
