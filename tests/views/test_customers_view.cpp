@@ -13,7 +13,11 @@
 
 namespace {
 struct CustomersFixture : ViewAppFixture<> {
-    CustomersView view{*app};
+    // A view of its own over the main window, so that its boxes and dialogs open over the window.
+    CustomersView view{app->context(), app.get()};
+    // Its changes run the window's refresh cycle, as the window's own view does.
+    QMetaObject::Connection refreshing =
+        QObject::connect(&view, &CustomersView::changed, app.get(), &HoursApp::refresh_all);
 
     // The step of the refresh cycle that fills the client table.
     void refresh() { view.refresh_customers(db().entries()); }
@@ -84,6 +88,7 @@ private Q_SLOTS:
         QTableView* table = f.view.findChild<QTableView*>("customers_tree");
         QVERIFY(table);
         // Wide enough for every column at its own width (below that, the text columns give up width).
+        f.app->show();
         f.view.resize(1100, 500);
         f.view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.view));
@@ -331,7 +336,7 @@ private Q_SLOTS:
 
     void english_texts() {
         ViewAppFixture<> f([](Database& db) { db.set_setting("app_language", QStringLiteral("en")); });
-        CustomersView view(*f.app);
+        CustomersView view(f.app->context(), f.app.get());
         QCOMPARE(view.findChild<QPushButton*>("new_customer")->text(), QStringLiteral("+  New client"));
         QCOMPARE(view.findChild<QPushButton*>("edit_customer")->text(), QStringLiteral("Edit"));
         QCOMPARE(view.findChild<QPushButton*>("delete_customer")->text(), QStringLiteral("Delete client"));

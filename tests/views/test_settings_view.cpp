@@ -21,7 +21,8 @@ struct ChooserPrompter : ScriptedPrompter {
 };
 
 struct SettingsFixture : ViewAppFixture<ChooserPrompter> {
-    SettingsView view{*app};
+    // A view of its own over the main window, so that its boxes and dialogs open over the window.
+    SettingsView view{app->context(), app.get()};
 
     explicit SettingsFixture(const std::function<void(Database&)>& seed = {}) : ViewAppFixture(seed) {}
 
@@ -181,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(next.heading()->text(), QStringLiteral("Good morning"));
         QCOMPARE(palette().TEAL, QStringLiteral("#7c3aed"));
         QCOMPARE(palette().SIDEBAR, QStringLiteral("#4c2a63"));
-        SettingsView view(next);
+        SettingsView view(next.context(), &next);
         QCOMPARE(view.findChild<QComboBox*>("settings_language")->currentText(), QStringLiteral("English"));
         QCOMPARE(view.findChild<QPushButton*>("primary_color_button")->text(), QStringLiteral("#7C3AED"));
         QCOMPARE(view.findChild<QPushButton*>("save_settings")->text(), QStringLiteral("Save settings"));
