@@ -1,7 +1,7 @@
 // The categories view on a real main window: the card grid, the week's totals and the new-category dialog.
 #include "core/palette.h"
 #include "store/sqlite.h"
-#include "view_app_fixture.h"
+#include "support/app_fixture.h"
 #include "views/categories_view.h"
 #include "views/category_dialog.h"
 
@@ -9,10 +9,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 
 namespace {
-struct CategoriesFixture : ViewAppFixture<> {
+struct CategoriesFixture : AppFixture {
     // A view of its own over the main window, so that its boxes and dialogs open over the window.
     CategoriesView view{app->context(), app.get()};
     // Its changes run the window's refresh cycle, as the window's own view does.
@@ -100,7 +101,7 @@ private Q_SLOTS:
     }
 
     void the_rotation_starts_with_the_users_primary_colour() {
-        ViewAppFixture<> f([](Database& db) { db.set_setting("theme_primary", QStringLiteral("#2563EB")); });
+        AppFixture f([](Database& db) { db.set_setting("theme_primary", QStringLiteral("#2563EB")); });
         CategoriesView view(f.app->context(), f.app.get());
         for (const char* name : {"Dora", "Echo", "Fox"}) {
             view.new_project();

@@ -1,6 +1,6 @@
 // The clients view on a real main window: the table, the client dialog with its checks and the delete flow.
 #include "core/language.h"
-#include "view_app_fixture.h"
+#include "support/app_fixture.h"
 #include "views/customer_dialog.h"
 #include "views/customer_table_model.h"
 #include "views/customers_view.h"
@@ -10,9 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
-struct CustomersFixture : ViewAppFixture<> {
+struct CustomersFixture : AppFixture {
     // A view of its own over the main window, so that its boxes and dialogs open over the window.
     CustomersView view{app->context(), app.get()};
     // Its changes run the window's refresh cycle, as the window's own view does.
@@ -335,7 +336,7 @@ private Q_SLOTS:
     }
 
     void english_texts() {
-        ViewAppFixture<> f([](Database& db) { db.set_setting("app_language", QStringLiteral("en")); });
+        AppFixture f([](Database& db) { db.set_setting("app_language", QStringLiteral("en")); });
         CustomersView view(f.app->context(), f.app.get());
         QCOMPARE(view.findChild<QPushButton*>("new_customer")->text(), QStringLiteral("+  New client"));
         QCOMPARE(view.findChild<QPushButton*>("edit_customer")->text(), QStringLiteral("Edit"));

@@ -2,12 +2,13 @@
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/sqlite.h"
-#include "view_app_fixture.h"
+#include "support/app_fixture.h"
 #include "views/settings_view.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 // Also remembers the colour each chooser opened at.
@@ -20,11 +21,11 @@ struct ChooserPrompter : ScriptedPrompter {
     }
 };
 
-struct SettingsFixture : ViewAppFixture<ChooserPrompter> {
+struct SettingsFixture : BasicAppFixture<ChooserPrompter> {
     // A view of its own over the main window, so that its boxes and dialogs open over the window.
     SettingsView view{app->context(), app.get()};
 
-    explicit SettingsFixture(const std::function<void(Database&)>& seed = {}) : ViewAppFixture(seed) {}
+    explicit SettingsFixture(const std::function<void(Database&)>& seed = {}) : BasicAppFixture(seed) {}
 
     QPushButton* named(const QString& name) const { return view.findChild<QPushButton*>(name); }
     QString primary_text() const { return named("primary_color_button")->text(); }
