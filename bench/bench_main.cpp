@@ -4,13 +4,13 @@
 // Run: cmake -DTAVIMOSTO_BENCH=ON ..., then build/bench/tavimosto_bench [--sizes 1000,10000] [--json file].
 #include "data_generator.h"
 
-#include "app/dialog_prompter.h"
 #include "app/hours_app.h"
 #include "core/clock.h"
 #include "incoming/hours_reader.h"
 #include "invoicing/draft_invoice.h"
 #include "store/database.h"
 #include "store/paths.h"
+#include "ui/dialog_prompter.h"
 #include "views/entries_view.h"
 
 #include <QApplication>

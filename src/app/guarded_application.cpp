@@ -1,8 +1,8 @@
 #include "app/guarded_application.h"
 
-#include "app/prompter.h"
 #include "core/language.h"
 #include "store/store_error.h"
+#include "ui/prompter.h"
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

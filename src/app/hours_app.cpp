@@ -1,10 +1,6 @@
 #include "app/hours_app.h"
 
-#include "app/app_constants.h"
-#include "app/context_menu.h"
 #include "app/guarded_application.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/colors.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -12,6 +8,10 @@
 #include "incoming/incoming_view.h"
 #include "invoicing/billit_view.h"
 #include "store/database.h"
+#include "ui/app_constants.h"
+#include "ui/context_menu.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
 #include "views/categories_view.h"
 #include "views/customers_view.h"
 #include "views/dashboard_view.h"
@@ -244,24 +244,40 @@ void HoursApp::register_view(const QString& key, QWidget* view) {
 }
 
 void HoursApp::build_views() {
-    // Built in the order of the sidebar.
-    dashboard_view_ = new DashboardView(*this);
+    // Built in the order of the sidebar. Every change a view makes to the store runs the refresh cycle.
+    const ViewContext context = this->context();
+    dashboard_view_ = new DashboardView(context);
     register_view(QStringLiteral("dashboard"), dashboard_view_);
-    entries_view_ = new EntriesView(*this);
+    connect(dashboard_view_, &DashboardView::changed, this, &HoursApp::refresh_all);
+    entries_view_ = new EntriesView(context);
     register_view(QStringLiteral("entries"), entries_view_);
-    incoming_view_ = new IncomingView(*this);
+    connect(entries_view_, &EntriesView::changed, this, &HoursApp::refresh_all);
+    incoming_view_ = new IncomingView(context);
     register_view(QStringLiteral("mobile"), incoming_view_);
-    customers_view_ = new CustomersView(*this);
+    connect(incoming_view_, &IncomingView::changed, this, &HoursApp::refresh_all);
+    customers_view_ = new CustomersView(context);
     register_view(QStringLiteral("customers"), customers_view_);
-    projects_view_ = new CategoriesView(*this);
+    connect(customers_view_, &CustomersView::changed, this, &HoursApp::refresh_all);
+    projects_view_ = new CategoriesView(context);
     register_view(QStringLiteral("projects"), projects_view_);
-    billit_view_ = new BillitView(*this);
+    connect(projects_view_, &CategoriesView::changed, this, &HoursApp::refresh_all);
+    billit_view_ = new BillitView(context);
     register_view(QStringLiteral("billit"), billit_view_);
-    // The entries view's invoicing action leads to the draft invoice of the connected provider.
-    connect(entries_view_->invoicing_action_button(), &QPushButton::clicked, billit_view_,
-            &BillitView::run_invoicing_action);
-    settings_view_ = new SettingsView(*this);
+    connect(billit_view_, &BillitView::changed, this, &HoursApp::refresh_all);
+    // The entries view's invoicing action leads to the draft invoice of the connected provider, which also
+    // gives the button its text.
+    label_invoicing_action(*billit_view_);
+    connect(billit_view_, &BillitView::invoicing_provider_changed, this,
+            [this] { label_invoicing_action(*billit_view_); });
+    connect(entries_view_, &EntriesView::invoice_requested, billit_view_, &BillitView::run_invoicing_action);
+    settings_view_ = new SettingsView(context);
     register_view(QStringLiteral("settings"), settings_view_);
+}
+
+void HoursApp::label_invoicing_action(const BillitView& billit) {
+    QPushButton* action = entries_view_->invoicing_action_button();
+    action->setText(billit.invoicing_action_text());
+    action->setEnabled(true);
 }
 
 QWidget* HoursApp::view(const QString& key) const {
@@ -303,30 +319,9 @@ void HoursApp::refresh_all() {
     projects_view_->refresh_projects(*entries);
 }
 
-EntryTable* HoursApp::make_tree(QWidget* parent) {
-    auto* table = new EntryTable(parent);
-    connect(table, &QAbstractItemView::doubleClicked, this, [this, table] { edit_selected(table); });
-    return table;
-}
-
-std::optional<EntryRow> HoursApp::selected_entry(EntryTable* table) {
-    const std::optional<qint64> id = table->selected_id();
-    if (!id)
-        return std::nullopt;
-    for (EntryRow& entry : db_->entries()) {
-        if (entry.id == *id)
-            return std::move(entry);
-    }
-    return std::nullopt;
-}
-
-void HoursApp::edit_selected(EntryTable* table) {
-    if (std::optional<EntryRow> entry = selected_entry(table))
-        open_entry_dialog(std::move(entry));
-}
-
 void HoursApp::open_entry_dialog(std::optional<EntryRow> entry) {
-    new EntryDialog(*this, std::move(entry));
+    auto* dialog = new EntryDialog(context(), this, std::move(entry));
+    connect(dialog, &EntryDialog::changed, this, &HoursApp::refresh_all);
 }
 
 void HoursApp::timer_tick() {

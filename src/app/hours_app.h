@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "store/rows.h"
+#include "ui/view_context.h"
 
 #include <optional>
 
@@ -18,7 +19,6 @@ class CustomersView;
 class DashboardView;
 class SettingsView;
 class EntriesView;
-class EntryTable;
 class IncomingView;
 class Database;
 class Prompter;
@@ -28,7 +28,8 @@ class QStackedWidget;
 
 // The application's one main window: it opens the store, applies the user's language and colours, builds
 // the sidebar, the header and the seven views, switches between the views and runs the refresh cycle
-// after every change. Views and dialogs reach the store, the seams and each other through it.
+// after every change. Views and dialogs get a ViewContext and report their changes with signals, which the
+// window connects to the refresh cycle.
 class HoursApp : public QMainWindow {
     Q_OBJECT
 
@@ -40,6 +41,8 @@ public:
     Database& db() { return *db_; }
     const Clock& clock() const { return clock_; }
     Prompter& prompter() { return prompter_; }
+    // What the views and dialogs are handed: the store, the clock and the prompter.
+    ViewContext context() { return ViewContext{*db_, clock_, prompter_}; }
 
     // Places a view in the body under its key; each view is a class of its own.
     void register_view(const QString& key, QWidget* view);
@@ -51,14 +54,12 @@ public:
     QPushButton* add_hours_button() const { return add_hours_button_; }
     ContextMenu* context_menu() const { return context_menu_; }
 
+    // Gives the entries view's invoicing action the text of the provider selected in `billit`, and enables it.
+    void label_invoicing_action(const BillitView& billit);
+
     // The refresh cycle: every change to the store is followed by it.
     void refresh_all();
 
-    // A new entry table in `parent`; a double-click opens its selected entry.
-    EntryTable* make_tree(QWidget* parent);
-    // The entry of the table's selected row, read anew from the store; nothing without a selection.
-    std::optional<EntryRow> selected_entry(EntryTable* table);
-    void edit_selected(EntryTable* table);
     // Opens the entry dialog for a new entry (nothing) or for the given one.
     void open_entry_dialog(std::optional<EntryRow> entry = std::nullopt);
 

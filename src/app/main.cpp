@@ -1,4 +1,3 @@
-#include "app/dialog_prompter.h"
 #include "app/guarded_application.h"
 #include "app/hours_app.h"
 #include "core/clock.h"
@@ -7,6 +6,7 @@
 #include "incoming/incoming_view.h"
 #include "store/paths.h"
 #include "store/store_error.h"
+#include "ui/dialog_prompter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,6 +6,10 @@ QString Clock::timestamp() const {
     return timestamp_text(now());
 }
 
+QDate monday_of(const Clock& clock) {
+    return monday_of(clock.today());
+}
+
 QDateTime SystemClock::now() const {
     return QDateTime::currentDateTime();
 }

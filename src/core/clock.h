@@ -16,6 +16,9 @@ public:
     QString timestamp() const;
 };
 
+// The Monday of today's week, today taken from the clock.
+QDate monday_of(const Clock& clock);
+
 // The computer's own clock.
 class SystemClock : public Clock {
 public:

@@ -1,13 +1,7 @@
 #include "core/dates.h"
 
-#include "core/clock.h"
-
 QDate monday_of(const QDate& date) {
     return date.addDays(-(date.dayOfWeek() - 1));
-}
-
-QDate monday_of(const Clock& clock) {
-    return monday_of(clock.today());
 }
 
 QString date_text(const QDate& date) {

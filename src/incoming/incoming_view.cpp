@@ -1,15 +1,15 @@
 #include "incoming/incoming_view.h"
 
-#include "app/hours_app.h"
-#include "app/table_columns.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "incoming/hours_reader.h"
 #include "incoming/imported_hours_model.h"
 #include "incoming/paste_dialog.h"
 #include "store/store_error.h"
-#include "views/view_widgets.h"
+#include "ui/table_columns.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
+#include "ui/view_widgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,14 +30,7 @@ QString status_style(const QString& color) {
 
 } // namespace
 
-QList<FileType> hours_document_types() {
-    return {
-        {QStringLiteral("Tavimosto-document"), QStringLiteral("*.tavimosto *.vedorask")},
-        {QStringLiteral("Alle bestanden"), QStringLiteral("*.*")},
-    };
-}
-
-IncomingView::IncomingView(HoursApp& app, QWidget* parent) : QFrame(parent), app_(app) {
+IncomingView::IncomingView(const ViewContext& ctx, QWidget* parent) : QFrame(parent), ctx_(ctx) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -126,13 +119,15 @@ void IncomingView::set_status(const QString& text, const QString& color) {
 
 void IncomingView::choose_mobile_document() {
     const std::optional<QString> path =
-        app_.prompter().open_file(&app_, HOURS_DOCUMENT_DIALOG_TITLE, hours_document_types());
+        ctx_.prompter.open_file(window(), HOURS_DOCUMENT_DIALOG_TITLE, hours_document_types());
     if (path)
         import_document_path(*path);
 }
 
 void IncomingView::import_whatsapp_dialog() {
-    dialog_ = new PasteDialog(app_, *this);
+    dialog_ = new PasteDialog(
+        ctx_, window(), [this](const QString& text) { return import_whatsapp_message(text); },
+        [this](const QString& path) { return import_document_path(path); });
     dialog_->open();
 }
 
@@ -148,37 +143,39 @@ bool IncomingView::import_document_path(const QString& path) {
 
 bool IncomingView::import_payload(const HoursPayload& read) {
     if (read.failure) {
-        app_.prompter().error(&app_, failure_message(*read.failure));
+        ctx_.prompter.error(window(), failure_message(*read.failure));
         return false;
     }
     HoursImport result;
     try {
-        result = import_hours_payload(app_.db(), read.payload);
+        result = import_hours_payload(ctx_.db, read.payload);
     } catch (const StoreError& error) {
         // A busy or failing database file. Entries stored before stay stored; the import is reported as
         // failed, so the user can simply import the same message again later.
-        app_.prompter().error(
-            &app_, QStringLiteral("De registraties konden niet worden opgeslagen.\n\nReden: %1").arg(error.message()));
+        ctx_.prompter.error(
+            window(),
+            QStringLiteral("De registraties konden niet worden opgeslagen.\n\nReden: %1").arg(error.message()));
         return false;
     }
     if (result.failure) {
-        app_.prompter().error(&app_, failure_message(*result.failure));
+        ctx_.prompter.error(window(), failure_message(*result.failure));
         return false;
     }
 
     model_->add_import(result.stored);
-    app_.refresh_all();
+    Q_EMIT changed();
     const auto count = static_cast<qsizetype>(result.stored.size());
     // Entries refused for their content would otherwise look like entries imported before.
     const QString skipped = skipped_entries_text(result);
     const QString second_line = skipped.isEmpty() ? QString() : QStringLiteral("\n") + skipped;
     if (count > 0) {
         set_status(QStringLiteral("%1 registratie(s) uit WhatsApp geïmporteerd").arg(count), ::palette().TEAL);
-        app_.prompter().information(&app_,
-                                    QStringLiteral("%1 registratie(s) zijn toegevoegd.").arg(count) + second_line);
+        ctx_.prompter.information(window(),
+                                  QStringLiteral("%1 registratie(s) zijn toegevoegd.").arg(count) + second_line);
     } else {
         set_status(QStringLiteral("Geen nieuwe registraties — mogelijk al geïmporteerd"), ::palette().MUTED);
-        app_.prompter().information(&app_, QStringLiteral("Dit bericht bevat geen nieuwe registraties.") + second_line);
+        ctx_.prompter.information(window(),
+                                  QStringLiteral("Dit bericht bevat geen nieuwe registraties.") + second_line);
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/prompter.h"
+#include "ui/view_context.h"
+
+#include "ui/prompter.h"
 
 #include "incoming/hours_reader.h"
 #include "incoming/paste_dialog.h"
@@ -9,7 +11,6 @@
 #include <QList>
 #include <QPointer>
 
-class HoursApp;
 class ImportedHoursModel;
 
 class QLabel;
@@ -17,12 +18,12 @@ class QTableView;
 
 // The incoming hours view: takes in the hours that subcontractors send from the mobile app, as an opened
 // hours document or as a pasted hours message, lists what each import stored (newest on top) and reports the
-// count. Every import ends with the main window's refresh cycle, so the other views show the new hours.
+// count. Every stored import is reported (changed()), so the window refreshes the other views.
 class IncomingView : public QFrame {
     Q_OBJECT
 
 public:
-    explicit IncomingView(HoursApp& app, QWidget* parent = nullptr);
+    explicit IncomingView(const ViewContext& ctx, QWidget* parent = nullptr);
 
     // Asks for an hours document (the main window as parent) and imports it; nothing when cancelled.
     void choose_mobile_document();
@@ -40,18 +41,18 @@ public:
     // The paste dialog while it is open.
     PasteDialog* paste_dialog() const { return dialog_; }
 
+Q_SIGNALS:
+    // An import stored its entries; the owner runs the refresh cycle.
+    void changed();
+
 private:
     // Stores the entries of a payload read from a message or a document and reports the outcome.
     bool import_payload(const HoursPayload& read);
     void set_status(const QString& text, const QString& color);
 
-    HoursApp& app_;
+    ViewContext ctx_;
     QLabel* status_ = nullptr;
     ImportedHoursModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QPointer<PasteDialog> dialog_;
 };
-
-// The title and the file types of the dialog that opens an hours document, wherever it opens.
-inline const QString HOURS_DOCUMENT_DIALOG_TITLE = QStringLiteral("Tavimosto-document openen");
-QList<FileType> hours_document_types();

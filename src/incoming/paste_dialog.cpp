@@ -1,11 +1,10 @@
 #include "incoming/paste_dialog.h"
 
-#include "app/hours_app.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/palette.h"
-#include "incoming/incoming_view.h"
-#include "views/view_widgets.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
+#include "ui/view_widgets.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,7 +14,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PasteDialog::PasteDialog(HoursApp& app, IncomingView& view) : QDialog(&app), app_(app), view_(view) {
+QList<FileType> hours_document_types() {
+    return {
+        {QStringLiteral("Tavimosto-document"), QStringLiteral("*.tavimosto *.vedorask")},
+        {QStringLiteral("Alle bestanden"), QStringLiteral("*.*")},
+    };
+}
+
+PasteDialog::PasteDialog(const ViewContext& ctx, QWidget* parent, Import message_import, Import document_import)
+    : QDialog(parent), ctx_(ctx), import_message_(std::move(message_import)),
+      import_document_(std::move(document_import)) {
     setObjectName(QStringLiteral("paste_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Uren importeren uit WhatsApp"));
@@ -76,7 +84,7 @@ void PasteDialog::paste_clipboard() {
     text_->clear();
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty()) {
-        app_.prompter().error(this, QStringLiteral("Er staat geen tekst op het klembord."));
+        ctx_.prompter.error(this, QStringLiteral("Er staat geen tekst op het klembord."));
         return;
     }
     text_->insertPlainText(text);
@@ -84,13 +92,13 @@ void PasteDialog::paste_clipboard() {
 
 void PasteDialog::choose_document() {
     const std::optional<QString> path =
-        app_.prompter().open_file(this, HOURS_DOCUMENT_DIALOG_TITLE, hours_document_types());
-    if (path && view_.import_document_path(*path))
+        ctx_.prompter.open_file(this, HOURS_DOCUMENT_DIALOG_TITLE, hours_document_types());
+    if (path && import_document_(*path))
         accept();
 }
 
 bool PasteDialog::import_message() {
-    if (!view_.import_whatsapp_message(text_->toPlainText()))
+    if (!import_message_(text_->toPlainText()))
         return false;
     accept();
     return true;

@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/view_context.h"
 
-class HoursApp;
-class IncomingView;
+#include "ui/prompter.h"
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -14,7 +18,11 @@ class PasteDialog : public QDialog {
     Q_OBJECT
 
 public:
-    PasteDialog(HoursApp& app, IncomingView& view);
+    // Both imports report their own failures and return true once the payload was read.
+    using Import = std::function<bool(const QString&)>;
+
+    // `message_import` imports the text of an hours message, `document_import` the hours document at a path.
+    PasteDialog(const ViewContext& ctx, QWidget* parent, Import message_import, Import document_import);
 
     // Replaces the text box's content with the clipboard's text; reports an empty clipboard.
     void paste_clipboard();
@@ -26,7 +34,12 @@ public:
     QPlainTextEdit* text_box() const { return text_; }
 
 private:
-    HoursApp& app_;
-    IncomingView& view_;
+    ViewContext ctx_;
+    Import import_message_;
+    Import import_document_;
     QPlainTextEdit* text_ = nullptr;
 };
+
+// The title and the file types of the dialog that opens an hours document, wherever it opens.
+inline const QString HOURS_DOCUMENT_DIALOG_TITLE = QStringLiteral("Tavimosto-document openen");
+QList<FileType> hours_document_types();

@@ -1,8 +1,8 @@
 #include "invoicing/billit_preview_dialog.h"
 
-#include "app/theme.h"
 #include "core/palette.h"
-#include "views/view_widgets.h"
+#include "ui/theme.h"
+#include "ui/view_widgets.h"
 
 #include <QFontMetrics>
 #include <QFrame>

@@ -1,8 +1,5 @@
 #include "invoicing/billit_view.h"
 
-#include "app/hours_app.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/clock.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -15,8 +12,10 @@
 #include "invoicing/secret_text.h"
 #include "store/database.h"
 #include "store/store_error.h"
-#include "views/entries_view.h"
-#include "views/view_widgets.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
+#include "ui/view_widgets.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -66,19 +65,20 @@ const QStringList& BillitView::invoicing_provider_keys() {
     return keys;
 }
 
-BillitView::BillitView(HoursApp& app, std::unique_ptr<BillitClient> client, QWidget* parent)
-    : QFrame(parent), app_(app), client_(std::move(client)) {
+BillitView::BillitView(const ViewContext& ctx, std::unique_ptr<BillitClient> client, QWidget* parent)
+    : QFrame(parent), ctx_(ctx), client_(std::move(client)) {
     if (!client_)
         client_ = std::make_unique<BillitClient>();
     build_billit();
 }
 
-BillitView::BillitView(HoursApp& app, QWidget* parent) : BillitView(app, std::make_unique<BillitClient>(), parent) {}
+BillitView::BillitView(const ViewContext& ctx, QWidget* parent)
+    : BillitView(ctx, std::make_unique<BillitClient>(), parent) {}
 
 BillitView::~BillitView() = default;
 
 void BillitView::build_billit() {
-    Database& db = app_.db();
+    Database& db = ctx_.db;
     const QString stored = db.get_setting(PROVIDER_SETTING).value_or(QString());
     if (stored.isEmpty()) {
         invoicing_provider_var_ = BILLIT;
@@ -238,7 +238,7 @@ QWidget* BillitView::build_billit_config(QWidget* parent) {
 }
 
 void BillitView::load_stored_credentials() {
-    Database& db = app_.db();
+    Database& db = ctx_.db;
     billit_party_->setText(db.get_setting(PARTY_SETTING).value_or(QString()));
     const QString stored_key = db.get_setting(KEY_SETTING).value_or(QString());
     if (stored_key.isEmpty())
@@ -278,16 +278,16 @@ void BillitView::update_invoicing_provider_ui() {
         T(QStringLiteral("Billit: maak vanuit geselecteerde factureerbare uren rechtstreeks een conceptfactuur."),
           QStringLiteral("Billit: create a draft invoice directly from selected billable hours.")));
     billit_config_->show();
-    if (EntriesView* entries = app_.entries_view()) {
-        QPushButton* action = entries->invoicing_action_button();
-        action->setText(T(QStringLiteral("Concept naar Billit"), QStringLiteral("Draft to Billit")));
-        action->setEnabled(true);
-    }
+    Q_EMIT invoicing_provider_changed();
 }
 
-void BillitView::run_invoicing_action() {
+QString BillitView::invoicing_action_text() const {
+    return T(QStringLiteral("Concept naar Billit"), QStringLiteral("Draft to Billit"));
+}
+
+void BillitView::run_invoicing_action(std::optional<qint64> entry_id) {
     if (selected_invoicing_provider() == BILLIT)
-        preview_billit_invoice();
+        preview_billit_invoice(entry_id);
 }
 
 void BillitView::toggle_billit_key() {
@@ -301,36 +301,36 @@ BillitCredentials BillitView::billit_values() const {
 }
 
 bool BillitView::save_billit_settings(bool quiet) {
-    Prompter& prompter = app_.prompter();
+    Prompter& prompter = ctx_.prompter;
     BillitCredentials credentials;
     try {
         credentials = billit_values();
     } catch (const InvalidBillitValues& invalid) {
-        prompter.error(&app_, invalid.message());
+        prompter.error(window(), invalid.message());
         return false;
     }
-    app_.db().set_setting(PARTY_SETTING, credentials.party_id);
+    ctx_.db.set_setting(PARTY_SETTING, credentials.party_id);
     QString protected_key;
     try {
         protected_key = protect_secret(credentials.api_key);
     } catch (const SecretError& error) {
-        prompter.error(&app_, secret_error_text(error));
+        prompter.error(window(), secret_error_text(error));
         return false;
     }
-    app_.db().set_setting(KEY_SETTING, protected_key);
+    ctx_.db.set_setting(KEY_SETTING, protected_key);
     set_status(QStringLiteral("Veilig opgeslagen — nog testen"), ::palette().MUTED);
     if (!quiet)
-        prompter.information(&app_, QStringLiteral("Je Billit-instellingen zijn veilig opgeslagen op deze pc."));
+        prompter.information(window(), QStringLiteral("Je Billit-instellingen zijn veilig opgeslagen op deze pc."));
     return true;
 }
 
 void BillitView::test_billit_connection() {
-    Prompter& prompter = app_.prompter();
+    Prompter& prompter = ctx_.prompter;
     BillitCredentials credentials;
     try {
         credentials = billit_values();
     } catch (const InvalidBillitValues& invalid) {
-        prompter.error(&app_, invalid.message());
+        prompter.error(window(), invalid.message());
         return;
     }
     if (!save_billit_settings(true))
@@ -341,27 +341,35 @@ void BillitView::test_billit_connection() {
     const ConnectionTestOutcome outcome = judge_connection_test(client_->account_information(credentials));
     if (outcome.connected()) {
         set_status(outcome.status_text, ::palette().TEAL);
-        prompter.information(&app_, outcome.message);
+        prompter.information(window(), outcome.message);
     } else {
         set_status(outcome.status_text, ::palette().RED);
-        prompter.error(&app_, outcome.message);
+        prompter.error(window(), outcome.message);
     }
 }
 
-void BillitView::preview_billit_invoice() {
-    EntriesView* entries = app_.entries_view();
-    const std::optional<EntryRow> selected = entries ? app_.selected_entry(entries->table()) : std::nullopt;
+void BillitView::preview_billit_invoice(std::optional<qint64> entry_id) {
+    std::vector<EntryRow> entries = ctx_.db.entries();
+    std::optional<EntryRow> selected;
+    if (entry_id) {
+        for (EntryRow& entry : entries) {
+            if (entry.id == *entry_id) {
+                selected = std::move(entry);
+                break;
+            }
+        }
+    }
     std::variant<DraftInvoice, DraftRefusal> prepared =
-        prepare_billit_draft(selected, app_.db().customers(), app_.db().entries());
+        prepare_billit_draft(selected, ctx_.db.customers(), ctx_.db.entries());
     if (const DraftRefusal* refusal = std::get_if<DraftRefusal>(&prepared)) {
         if (refusal->box == DraftRefusal::Box::Information)
-            app_.prompter().information(&app_, refusal->text);
+            ctx_.prompter.information(window(), refusal->text);
         else
-            app_.prompter().warning(&app_, refusal->text);
+            ctx_.prompter.warning(window(), refusal->text);
         return;
     }
     const QPointer<BillitView> view(this);
-    auto* dialog = new BillitPreviewDialog(&app_, std::get<DraftInvoice>(std::move(prepared)),
+    auto* dialog = new BillitPreviewDialog(window(), std::get<DraftInvoice>(std::move(prepared)),
                                            [view](BillitPreviewDialog& preview) {
                                                if (view)
                                                    view->create_billit_draft(preview);
@@ -370,7 +378,7 @@ void BillitView::preview_billit_invoice() {
 }
 
 void BillitView::create_billit_draft(BillitPreviewDialog& dialog) {
-    Prompter& prompter = app_.prompter();
+    Prompter& prompter = ctx_.prompter;
     if (!prompter.question(&dialog,
                            QStringLiteral("Er wordt nu een conceptfactuur aangemaakt in jouw Billit-account.\nZe wordt "
                                           "niet verzonden. Wil je doorgaan?"),
@@ -385,7 +393,7 @@ void BillitView::create_billit_draft(BillitPreviewDialog& dialog) {
     }
 
     const DraftInvoice& draft = dialog.draft();
-    const QByteArray body = billit_order_body(draft.customer, draft.entries, app_.clock().today());
+    const QByteArray body = billit_order_body(draft.customer, draft.entries, ctx_.clock.today());
     const BillitOrderOutcome outcome = read_billit_order_reply(client_->create_order(credentials, body));
     if (!outcome.created()) {
         prompter.error(&dialog, outcome.message);
@@ -397,20 +405,20 @@ void BillitView::create_billit_draft(BillitPreviewDialog& dialog) {
     for (const EntryRow& entry : draft.entries)
         ids.push_back(entry.id);
     try {
-        app_.db().mark_entries_billed(ids, *outcome.order_id);
+        ctx_.db.mark_entries_billed(ids, *outcome.order_id);
     } catch (const StoreError& error) {
         // The draft exists at Billit by now. The preview closes, so that pressing its button again cannot
         // create a second draft for the same hours; the user is told which draft holds them.
         dialog.reject();
-        prompter.error(&app_, QStringLiteral("Conceptfactuur #%1 is aangemaakt in Billit, maar de registraties "
-                                             "konden niet als gefactureerd worden gemarkeerd.\n%2")
-                                  .arg(*outcome.order_id)
-                                  .arg(error.message()));
+        prompter.error(window(), QStringLiteral("Conceptfactuur #%1 is aangemaakt in Billit, maar de registraties "
+                                                "konden niet als gefactureerd worden gemarkeerd.\n%2")
+                                     .arg(*outcome.order_id)
+                                     .arg(error.message()));
         return;
     }
     dialog.accept();
-    app_.refresh_all();
-    prompter.information(&app_, outcome.message);
+    Q_EMIT changed();
+    prompter.information(window(), outcome.message);
 }
 
 QString BillitView::status_text() const {

@@ -1,14 +1,14 @@
 #include "views/categories_view.h"
 
-#include "app/hours_app.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "core/times.h"
 #include "store/database.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
+#include "ui/view_widgets.h"
 #include "views/category_dialog.h"
 #include "views/category_rules.h"
-#include "views/view_widgets.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -18,7 +18,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-CategoriesView::CategoriesView(HoursApp& app, QWidget* parent) : QFrame(parent), app_(app) {
+CategoriesView::CategoriesView(const ViewContext& ctx, QWidget* parent) : QFrame(parent), ctx_(ctx) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -54,8 +54,8 @@ CategoriesView::CategoriesView(HoursApp& app, QWidget* parent) : QFrame(parent),
 }
 
 void CategoriesView::refresh_projects(const std::vector<EntryRow>& entries) {
-    const std::vector<CategoryRow> categories = app_.db().projects();
-    const WeekBounds week = current_week(app_.clock());
+    const std::vector<CategoryRow> categories = ctx_.db.projects();
+    const WeekBounds week = current_week(ctx_.clock);
     const std::unordered_map<qint64, qint64> minutes = week_minutes_by_category(entries, week);
     auto week_total = [&minutes](qint64 id) {
         const auto found = minutes.find(id);
@@ -135,6 +135,7 @@ QWidget* CategoriesView::build_card(const CategoryRow& category, qint64 week_min
 }
 
 void CategoriesView::new_project() {
-    dialog_ = new CategoryDialog(app_);
+    dialog_ = new CategoryDialog(ctx_, window());
+    connect(dialog_, &CategoryDialog::changed, this, &CategoriesView::changed);
     dialog_->open();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/view_context.h"
+
 #include "store/rows.h"
 #include "views/category_dialog.h"
 
@@ -7,7 +9,6 @@
 #include <QPointer>
 #include <vector>
 
-class HoursApp;
 class QLabel;
 class QGridLayout;
 
@@ -18,7 +19,7 @@ class CategoriesView : public QFrame {
     Q_OBJECT
 
 public:
-    explicit CategoriesView(HoursApp& app, QWidget* parent = nullptr);
+    explicit CategoriesView(const ViewContext& ctx, QWidget* parent = nullptr);
 
     // Rebuilds every card from the active categories and the cycle's entry list.
     void refresh_projects(const std::vector<EntryRow>& entries);
@@ -29,10 +30,14 @@ public:
     QWidget* cards() const { return cards_; }
     CategoryDialog* open_dialog() const { return dialog_; }
 
+Q_SIGNALS:
+    // The store changed (a category was added); the owner runs the refresh cycle.
+    void changed();
+
 private:
     QWidget* build_card(const CategoryRow& category, qint64 week_minutes);
 
-    HoursApp& app_;
+    ViewContext ctx_;
     QWidget* cards_ = nullptr;
     QGridLayout* grid_ = nullptr;
     // The categories the cards show and each card's week total, so that a refresh with the same categories

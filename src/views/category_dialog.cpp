@@ -1,19 +1,19 @@
 #include "views/category_dialog.h"
 
-#include "app/hours_app.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
+#include "ui/view_widgets.h"
 #include "views/category_rules.h"
-#include "views/view_widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CategoryDialog::CategoryDialog(HoursApp& app) : QDialog(&app), app_(app) {
+CategoryDialog::CategoryDialog(const ViewContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("project_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QString title = T(QStringLiteral("Nieuwe categorie"), QStringLiteral("New category"));
@@ -52,9 +52,9 @@ bool CategoryDialog::save_project() {
         error_->setText(T(QStringLiteral("Vul een categorienaam in."), QStringLiteral("Enter a category name.")));
         return false;
     }
-    const QString color = category_color(static_cast<qsizetype>(app_.db().projects().size()));
+    const QString color = category_color(static_cast<qsizetype>(ctx_.db.projects().size()));
     try {
-        app_.db().add_project(name, color);
+        ctx_.db.add_project(name, color);
     } catch (const StoreError& error) {
         if (!error.is_unique_violation())
             throw;
@@ -63,6 +63,6 @@ bool CategoryDialog::save_project() {
         return false;
     }
     accept();
-    app_.refresh_all();
+    Q_EMIT changed();
     return true;
 }

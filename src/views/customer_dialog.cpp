@@ -1,21 +1,21 @@
 #include "views/customer_dialog.h"
 
-#include "app/hours_app.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/money.h"
 #include "core/palette.h"
 #include "store/database.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
+#include "ui/view_widgets.h"
 #include "views/customer_form.h"
-#include "views/view_widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CustomerDialog::CustomerDialog(HoursApp& app, std::optional<ClientRow> client)
-    : QDialog(&app), app_(app), client_(std::move(client)) {
+CustomerDialog::CustomerDialog(const ViewContext& ctx, QWidget* parent, std::optional<ClientRow> client)
+    : QDialog(parent), ctx_(ctx), client_(std::move(client)) {
     setObjectName(QStringLiteral("customer_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QString title = client_ ? T(QStringLiteral("Klant bewerken"), QStringLiteral("Edit client"))
@@ -81,9 +81,9 @@ bool CustomerDialog::save_customer() {
     const CustomerForm& form = check.form;
     try {
         if (client_)
-            app_.db().update_customer(client_->id, form.name, form.vat_number, form.email, form.hourly_rate_cents);
+            ctx_.db.update_customer(client_->id, form.name, form.vat_number, form.email, form.hourly_rate_cents);
         else
-            app_.db().add_customer(form.name, form.vat_number, form.email, form.hourly_rate_cents);
+            ctx_.db.add_customer(form.name, form.vat_number, form.email, form.hourly_rate_cents);
     } catch (const StoreError& error) {
         if (!error.is_unique_violation())
             throw;
@@ -91,6 +91,6 @@ bool CustomerDialog::save_customer() {
         return false;
     }
     accept();
-    app_.refresh_all();
+    Q_EMIT changed();
     return true;
 }

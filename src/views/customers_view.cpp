@@ -1,17 +1,17 @@
 #include "views/customers_view.h"
 
-#include "app/hours_app.h"
-#include "app/narrow_row.h"
-#include "app/prompter.h"
-#include "app/table_columns.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
+#include "ui/narrow_row.h"
+#include "ui/prompter.h"
+#include "ui/table_columns.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
+#include "ui/view_widgets.h"
 #include "views/customer_dialog.h"
 #include "views/customer_form.h"
 #include "views/customer_table_model.h"
-#include "views/view_widgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,7 +24,7 @@ namespace {
 constexpr int COLUMN_WIDTHS[CustomerTableRow::COLUMNS] = {180, 190, 125, 90, 85, 100, 165};
 }
 
-CustomersView::CustomersView(HoursApp& app, QWidget* parent) : QFrame(parent), app_(app) {
+CustomersView::CustomersView(const ViewContext& ctx, QWidget* parent) : QFrame(parent), ctx_(ctx) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -84,7 +84,7 @@ CustomersView::CustomersView(HoursApp& app, QWidget* parent) : QFrame(parent), a
 }
 
 void CustomersView::refresh_customers(const std::vector<EntryRow>& entries) {
-    model_->set_rows(customer_table_rows(app_.db().customers(), entries));
+    model_->set_rows(customer_table_rows(ctx_.db.customers(), entries));
 }
 
 std::optional<ClientRow> CustomersView::selected_customer() {
@@ -92,7 +92,7 @@ std::optional<ClientRow> CustomersView::selected_customer() {
     if (selected.isEmpty())
         return std::nullopt;
     const qint64 id = selected.constFirst().data(Qt::UserRole).toLongLong();
-    for (ClientRow& client : app_.db().customers()) {
+    for (ClientRow& client : ctx_.db.customers()) {
         if (client.id == id)
             return std::move(client);
     }
@@ -111,20 +111,21 @@ void CustomersView::edit_customer() {
 void CustomersView::delete_customer() {
     const std::optional<ClientRow> client = selected_customer();
     if (!client) {
-        app_.prompter().warning(
-            &app_, T(QStringLiteral("Selecteer eerst een klant."), QStringLiteral("Select a client first.")));
+        ctx_.prompter.warning(
+            window(), T(QStringLiteral("Selecteer eerst een klant."), QStringLiteral("Select a client first.")));
         return;
     }
-    const int count = app_.db().count_customer_entries(client->id);
-    if (!app_.prompter().warning_question(&app_, delete_customer_question(client->name, count)))
+    const int count = ctx_.db.count_customer_entries(client->id);
+    if (!ctx_.prompter.warning_question(window(), delete_customer_question(client->name, count)))
         return;
-    app_.db().delete_customer(client->id);
-    app_.refresh_all();
-    app_.prompter().information(
-        &app_, T(QStringLiteral("De klant is verwijderd."), QStringLiteral("The client has been deleted.")));
+    ctx_.db.delete_customer(client->id);
+    Q_EMIT changed();
+    ctx_.prompter.information(
+        window(), T(QStringLiteral("De klant is verwijderd."), QStringLiteral("The client has been deleted.")));
 }
 
 void CustomersView::customer_dialog(const std::optional<ClientRow>& client) {
-    dialog_ = new CustomerDialog(app_, client);
+    dialog_ = new CustomerDialog(ctx_, window(), client);
+    connect(dialog_, &CustomerDialog::changed, this, &CustomersView::changed);
     dialog_->open();
 }

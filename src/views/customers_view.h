@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/view_context.h"
+
 #include "store/rows.h"
 #include "views/customer_dialog.h"
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 class CustomerTableModel;
-class HoursApp;
 class QTableView;
 
 // The clients view: the table of active clients with their contact details, rate and entry totals, and the
@@ -19,7 +20,7 @@ class CustomersView : public QFrame {
     Q_OBJECT
 
 public:
-    explicit CustomersView(HoursApp& app, QWidget* parent = nullptr);
+    explicit CustomersView(const ViewContext& ctx, QWidget* parent = nullptr);
 
     // Fills the table anew from the active clients and the cycle's entry list.
     void refresh_customers(const std::vector<EntryRow>& entries);
@@ -39,8 +40,12 @@ public:
     // The client dialog while it is open.
     CustomerDialog* open_dialog() const { return dialog_; }
 
+Q_SIGNALS:
+    // The store changed (a client was deleted or saved); the owner runs the refresh cycle.
+    void changed();
+
 private:
-    HoursApp& app_;
+    ViewContext ctx_;
     CustomerTableModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QPointer<CustomerDialog> dialog_;

@@ -1,9 +1,5 @@
 #include "views/dashboard_view.h"
 
-#include "app/hours_app.h"
-#include "app/narrow_row.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
@@ -11,6 +7,11 @@
 #include "core/times.h"
 #include "store/database.h"
 #include "store/settings_keys.h"
+#include "ui/narrow_row.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
+#include "views/entry_dialog.h"
 #include "views/entry_table.h"
 #include "views/timer_rules.h"
 
@@ -79,7 +80,7 @@ WeekFigures week_figures(const std::vector<EntryRow>& entries, const QDate& toda
     return figures;
 }
 
-DashboardView::DashboardView(HoursApp& app) : app_(app) {
+DashboardView::DashboardView(const ViewContext& ctx) : ctx_(ctx) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -212,7 +213,8 @@ QWidget* DashboardView::build_recent_panel() {
     inside->setSpacing(10);
     inside->addWidget(label(panel, T(QStringLiteral("RECENTE REGISTRATIES"), QStringLiteral("RECENT ENTRIES")),
                             ui_font(8, true), p.MUTED));
-    recent_tree_ = app_.make_tree(panel);
+    recent_tree_ = new EntryTable(panel);
+    connect(recent_tree_, &QAbstractItemView::doubleClicked, this, [this] { edit_selected(); });
     recent_tree_->setObjectName(QStringLiteral("recent_tree"));
     recent_tree_->set_empty_text(T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     inside->addWidget(recent_tree_, 1);
@@ -241,14 +243,14 @@ void DashboardView::update_timer_choices(const std::vector<ClientRow>& customers
     timer_project_->setCurrentIndex(index >= 0 ? index : (categories.isEmpty() ? -1 : 0));
 
     // While the timer runs the fields show what Stop will save, not what the lists would choose.
-    if (const std::optional<RunningTimer> timer = read_running_timer(app_.db()))
+    if (const std::optional<RunningTimer> timer = read_running_timer(ctx_.db))
         show_timer_fields(*timer, projects);
 }
 
 void DashboardView::show_timer_fields(const RunningTimer& timer, const std::vector<CategoryRow>& projects) {
     std::optional<ClientRow> client;
     if (timer.customer_id)
-        client = app_.db().customer(*timer.customer_id);
+        client = ctx_.db.customer(*timer.customer_id);
     timer_customer_->setEditText(client ? client->name : QString());
     for (const CategoryRow& category : projects) {
         if (category.id == timer.project_id) {
@@ -265,7 +267,7 @@ void DashboardView::store_description_edit() {
     if (!description_edited_)
         return;
     description_edited_ = false;
-    Database& db = app_.db();
+    Database& db = ctx_.db;
     if (db.get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty())
         return; // the field is the next timer's description
     const QString description = timer_desc_->text().trimmed();
@@ -273,7 +275,7 @@ void DashboardView::store_description_edit() {
 }
 
 void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
-    const WeekFigures figures = week_figures(entries, app_.clock().today());
+    const WeekFigures figures = week_figures(entries, ctx_.clock.today());
     stats_.at(QStringLiteral("today"))->setText(format_minutes(figures.today_minutes));
     stats_.at(QStringLiteral("week"))->setText(format_minutes(figures.week_minutes));
     stats_.at(QStringLiteral("billable"))->setText(format_minutes(figures.billable_minutes));
@@ -283,24 +285,24 @@ void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
 }
 
 void DashboardView::toggle_timer() {
-    if (app_.db().get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty())
+    if (ctx_.db.get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty())
         start_timer();
     else
         stop_timer();
 }
 
 void DashboardView::start_timer() {
-    Database& db = app_.db();
+    Database& db = ctx_.db;
     const QString project_name = timer_project_->currentText();
     if (project_name.isEmpty()) {
-        app_.prompter().warning(
-            &app_, T(QStringLiteral("Maak eerst een categorie aan."), QStringLiteral("Create a category first.")));
+        ctx_.prompter.warning(
+            window(), T(QStringLiteral("Maak eerst een categorie aan."), QStringLiteral("Create a category first.")));
         return;
     }
     const QString customer_name = timer_customer_->currentText();
     if (customer_name.trimmed().isEmpty()) {
-        app_.prompter().warning(&app_,
-                                T(QStringLiteral("Vul eerst een klant in."), QStringLiteral("Enter a client first.")));
+        ctx_.prompter.warning(window(),
+                              T(QStringLiteral("Vul eerst een klant in."), QStringLiteral("Enter a client first.")));
         return;
     }
     std::optional<qint64> project_id;
@@ -315,7 +317,7 @@ void DashboardView::start_timer() {
     const std::optional<qint64> customer_id = db.ensure_customer(customer_name);
     const QString description = timer_desc_->text().trimmed();
 
-    db.set_setting(settings_keys::TIMER_STARTED, app_.clock().timestamp());
+    db.set_setting(settings_keys::TIMER_STARTED, ctx_.clock.timestamp());
     db.set_setting(settings_keys::TIMER_PROJECT, *project_id);
     db.set_setting(settings_keys::TIMER_CUSTOMER, customer_id ? QString::number(*customer_id) : QString());
     db.set_setting(settings_keys::TIMER_DESCRIPTION, description.isEmpty() ? default_description() : description);
@@ -327,11 +329,11 @@ void DashboardView::start_timer() {
 
 void DashboardView::stop_timer() {
     store_description_edit();
-    Database& db = app_.db();
+    Database& db = ctx_.db;
     const std::optional<RunningTimer> timer = read_running_timer(db);
     if (!timer)
         return;
-    const std::vector<EntryValues> entries = stopped_timer_entries(*timer, app_.clock().now(), default_description());
+    const std::vector<EntryValues> entries = stopped_timer_entries(*timer, ctx_.clock.now(), default_description());
     {
         // The entries and the end of the run are one change: a failure leaves the timer running.
         sql::Transaction batch = db.write_batch();
@@ -348,7 +350,7 @@ void DashboardView::stop_timer() {
                                              : T(QStringLiteral("Timer opgeslagen als %1 registraties, één per dag."),
                                                  QStringLiteral("Timer saved as %1 entries, one per day."))
                                                    .arg(entries.size()));
-    app_.refresh_all();
+    Q_EMIT changed();
 }
 
 void DashboardView::show_running_look() {
@@ -370,17 +372,22 @@ void DashboardView::show_idle_look() {
 
 void DashboardView::timer_tick() {
     store_description_edit();
-    const std::optional<RunningTimer> timer = read_running_timer(app_.db());
+    const std::optional<RunningTimer> timer = read_running_timer(ctx_.db);
     if (!timer) {
         timer_label_->setText(QStringLiteral("00:00:00"));
         return;
     }
-    timer_label_->setText(elapsed_text(timer_elapsed_seconds(*timer, app_.clock().now())));
+    timer_label_->setText(elapsed_text(timer_elapsed_seconds(*timer, ctx_.clock.now())));
     // The first tick of a run this window did not start (after a restart, or started elsewhere) shows
     // what the run will save.
     if (!running_shown_) {
-        show_timer_fields(*timer, app_.db().projects());
+        show_timer_fields(*timer, ctx_.db.projects());
         timer_note_->setText(timer_customer_->currentText() + QStringLiteral("  •  ") + timer_project_->currentText());
     }
     show_running_look();
+}
+
+void DashboardView::edit_selected() {
+    if (EntryDialog* dialog = edit_selected_entry(ctx_, window(), recent_tree_))
+        connect(dialog, &EntryDialog::changed, this, &DashboardView::changed);
 }

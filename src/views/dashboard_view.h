@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/view_context.h"
+
 #include "store/rows.h"
 
 #include <QFrame>
@@ -7,7 +9,6 @@
 #include <vector>
 
 class EntryTable;
-class HoursApp;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,7 +22,7 @@ class DashboardView : public QFrame {
     Q_OBJECT
 
 public:
-    explicit DashboardView(HoursApp& app);
+    explicit DashboardView(const ViewContext& ctx);
 
     // The timer's client and category choices from the active clients and categories.
     void update_timer_choices(const std::vector<ClientRow>& customers, const std::vector<CategoryRow>& projects);
@@ -33,6 +34,8 @@ public:
     void timer_tick();
     // Stores a description typed while the timer runs (also done on leaving the field and every tick).
     void store_description_edit();
+    // Opens the entry dialog for the recent list's selected entry (also on a double-click).
+    void edit_selected();
 
     EntryTable* recent_tree() const { return recent_tree_; }
     QLabel* stat(const QString& key) const { return stats_.at(key); }
@@ -42,6 +45,10 @@ public:
     QComboBox* timer_project() const { return timer_project_; }
     QLineEdit* timer_desc() const { return timer_desc_; }
     QPushButton* timer_button() const { return timer_button_; }
+
+Q_SIGNALS:
+    // The store changed (the timer became an entry, or an entry was saved); the owner runs the refresh cycle.
+    void changed();
 
 private:
     void start_timer();
@@ -53,7 +60,7 @@ private:
     QWidget* build_figures();
     QWidget* build_recent_panel();
 
-    HoursApp& app_;
+    ViewContext ctx_;
     QLabel* timer_label_ = nullptr;
     QLabel* timer_note_ = nullptr;
     QComboBox* timer_customer_ = nullptr;

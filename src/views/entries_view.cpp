@@ -1,15 +1,16 @@
 #include "views/entries_view.h"
 
-#include "app/hours_app.h"
-#include "app/narrow_row.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "invoicing/csv_export.h"
 #include "store/database.h"
+#include "ui/narrow_row.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
+#include "views/entry_dialog.h"
 #include "views/entry_table.h"
 
 #include <QComboBox>
@@ -26,7 +27,7 @@ QString all_categories() {
 }
 } // namespace
 
-EntriesView::EntriesView(HoursApp& app) : app_(app) {
+EntriesView::EntriesView(const ViewContext& ctx) : ctx_(ctx) {
     const Palette& p = ::palette();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -63,15 +64,15 @@ EntriesView::EntriesView(HoursApp& app) : app_(app) {
     finding->addStretch(1);
 
     QPushButton* edit = button(
-        this, T(QStringLiteral("Bewerken"), QStringLiteral("Edit")), [this] { app_.edit_selected(table_); }, true);
+        this, T(QStringLiteral("Bewerken"), QStringLiteral("Edit")), [this] { edit_selected(); }, true);
     edit->setObjectName(QStringLiteral("edit"));
     QPushButton* remove = button(
         this, T(QStringLiteral("Verwijderen"), QStringLiteral("Delete")), [this] { delete_selected(); }, true);
     remove->setObjectName(QStringLiteral("delete"));
-    // Labelled and enabled by the invoicing connection; it leads to the draft invoice of the selected
+    // Labelled and enabled by the window from the invoicing connection; it leads to the draft invoice of the selected
     // entry's client.
-    invoicing_action_button_ =
-        button(this, T(QStringLiteral("Concept naar Billit"), QStringLiteral("Draft to Billit")), {});
+    invoicing_action_button_ = button(this, T(QStringLiteral("Concept naar Billit"), QStringLiteral("Draft to Billit")),
+                                      [this] { Q_EMIT invoice_requested(table_->selected_id()); });
     invoicing_action_button_->setObjectName(QStringLiteral("invoicing_action_button"));
     QPushButton* export_button = button(
         this, T(QStringLiteral("CSV exporteren"), QStringLiteral("Export CSV")), [this] { export_csv(); }, true);
@@ -95,7 +96,8 @@ EntriesView::EntriesView(HoursApp& app) : app_(app) {
         QStringLiteral("QFrame#entries_panel { background: %1; border: 1px solid %2; }").arg(p.PANEL, p.LINE));
     auto* inside = new QVBoxLayout(panel);
     inside->setContentsMargins(14, 14, 14, 14);
-    table_ = app.make_tree(panel);
+    table_ = new EntryTable(panel);
+    connect(table_, &QAbstractItemView::doubleClicked, this, [this] { edit_selected(); });
     table_->setObjectName(QStringLiteral("entries_tree"));
     table_->set_empty_text(T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     inside->addWidget(table_);
@@ -123,7 +125,7 @@ void EntriesView::update_filter_choices(const std::vector<CategoryRow>& projects
 void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries) {
     std::optional<qint64> project_id;
     const QString chosen = filter_->currentText();
-    for (const CategoryRow& category : app_.db().projects()) {
+    for (const CategoryRow& category : ctx_.db.projects()) {
         if (category.name == chosen) {
             project_id = category.id;
             break;
@@ -137,40 +139,45 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
     if (all_entries && search.isEmpty() && !project_id)
         table_->fill(all_entries);
     else
-        table_->fill(app_.db().entries(search, project_id));
+        table_->fill(ctx_.db.entries(search, project_id));
 }
 
 void EntriesView::delete_selected() {
-    const std::optional<EntryRow> entry = app_.selected_entry(table_);
+    const std::optional<EntryRow> entry = selected_entry(ctx_.db, table_);
     if (!entry)
         return;
-    if (!app_.prompter().question(&app_,
-                                  T(QStringLiteral("Wil je deze registratie verwijderen?"),
-                                    QStringLiteral("Do you want to delete this entry?")),
-                                  T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
+    if (!ctx_.prompter.question(window(),
+                                T(QStringLiteral("Wil je deze registratie verwijderen?"),
+                                  QStringLiteral("Do you want to delete this entry?")),
+                                T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
         return;
     // The draft at Billit keeps the hours; the user must know that it no longer matches.
     if (entry->billit_order_id &&
-        !app_.prompter().careful_question(
-            &app_,
+        !ctx_.prompter.careful_question(
+            window(),
             QStringLiteral("Deze registratie staat al op concept #%1 bij Billit. Toch verwijderen?")
                 .arg(*entry->billit_order_id),
             T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
         return;
-    app_.db().delete_entry(entry->id);
-    app_.refresh_all();
+    ctx_.db.delete_entry(entry->id);
+    Q_EMIT changed();
 }
 
 void EntriesView::export_csv() {
-    const QString proposed = QStringLiteral("vedo-rask-%1.csv").arg(date_text(app_.clock().today()));
+    const QString proposed = QStringLiteral("vedo-rask-%1.csv").arg(date_text(ctx_.clock.today()));
     const std::optional<QString> path =
-        app_.prompter().save_file(&app_, QStringLiteral("Uren exporteren"), proposed, QStringLiteral(".csv"),
-                                  {FileType{QStringLiteral("CSV-bestand"), QStringLiteral("*.csv")}});
+        ctx_.prompter.save_file(window(), QStringLiteral("Uren exporteren"), proposed, QStringLiteral(".csv"),
+                                {FileType{QStringLiteral("CSV-bestand"), QStringLiteral("*.csv")}});
     if (!path)
         return;
-    if (const std::optional<QString> failure = write_csv(*path, app_.db().entries())) {
-        app_.prompter().error(&app_, QStringLiteral("De CSV-export is mislukt.\n%1").arg(*failure));
+    if (const std::optional<QString> failure = write_csv(*path, ctx_.db.entries())) {
+        ctx_.prompter.error(window(), QStringLiteral("De CSV-export is mislukt.\n%1").arg(*failure));
         return;
     }
-    app_.prompter().information(&app_, QStringLiteral("De CSV-export is opgeslagen."));
+    ctx_.prompter.information(window(), QStringLiteral("De CSV-export is opgeslagen."));
+}
+
+void EntriesView::edit_selected() {
+    if (EntryDialog* dialog = edit_selected_entry(ctx_, window(), table_))
+        connect(dialog, &EntryDialog::changed, this, &EntriesView::changed);
 }

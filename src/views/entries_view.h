@@ -1,13 +1,15 @@
 #pragma once
 
+#include "ui/view_context.h"
+
 #include "store/rows.h"
 
 #include <QFrame>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EntryTable;
-class HoursApp;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -18,13 +20,15 @@ class EntriesView : public QFrame {
     Q_OBJECT
 
 public:
-    explicit EntriesView(HoursApp& app);
+    explicit EntriesView(const ViewContext& ctx);
 
     // The filter's choices anew from the active categories, keeping the chosen one while it exists.
     void update_filter_choices(const std::vector<CategoryRow>& projects);
     // Queries the store for the search text and the chosen category and fills the table. When the caller
     // already holds the full entry list, it is used as it is while no search or filter applies.
     void refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries = nullptr);
+    // Opens the entry dialog for the selected entry (also on a double-click).
+    void edit_selected();
     void delete_selected();
     void export_csv();
 
@@ -33,11 +37,18 @@ public:
     QComboBox* filter() const { return filter_; }
     QPushButton* invoicing_action_button() const { return invoicing_action_button_; }
 
+Q_SIGNALS:
+    // The store changed (an entry was deleted or saved); the owner runs the refresh cycle.
+    void changed();
+    // The invoicing action button was clicked, with the selected entry's id (nothing without a selection);
+    // the owner passes it to the invoicing side, which also gives the button its text.
+    void invoice_requested(std::optional<qint64> entry_id);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    HoursApp& app_;
+    ViewContext ctx_;
     QLineEdit* search_ = nullptr;
     QComboBox* filter_ = nullptr;
     EntryTable* table_ = nullptr;

@@ -1,15 +1,16 @@
 #include "views/entry_dialog.h"
 
-#include "app/hours_app.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "core/times.h"
 #include "store/database.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
 #include "views/entry_form.h"
+#include "views/entry_table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,9 +23,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-EntryDialog::EntryDialog(HoursApp& app, std::optional<EntryRow> entry)
-    : QDialog(&app), app_(app), entry_(std::move(entry)), customers_(app.db().customers()),
-      projects_(app.db().projects()) {
+EntryDialog::EntryDialog(const ViewContext& ctx, QWidget* parent, std::optional<EntryRow> entry)
+    : QDialog(parent), ctx_(ctx), entry_(std::move(entry)), customers_(ctx.db.customers()),
+      projects_(ctx.db.projects()) {
     const Palette& p = ::palette();
     const QString title = entry_ ? T(QStringLiteral("Registratie bewerken"), QStringLiteral("Edit entry"))
                                  : T(QStringLiteral("Uren toevoegen"), QStringLiteral("Add hours"));
@@ -112,7 +113,7 @@ EntryDialog::EntryDialog(HoursApp& app, std::optional<EntryRow> entry)
         start_->setText(entry_->start_time);
         end_->setText(entry_->end_time);
     } else {
-        const QDateTime now = app.clock().now();
+        const QDateTime now = ctx.clock.now();
         date_->setText(date_text(now.date()));
         start_->setText(now.time().toString(QStringLiteral("HH:mm")));
         end_->setText(now.time().addSecs(3600).toString(QStringLiteral("HH:mm")));
@@ -169,8 +170,8 @@ void EntryDialog::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     if (field_texts() != opened_with_ &&
-        !app_.prompter().question(this, T(QStringLiteral("Wil je de ingevulde gegevens weggooien?"),
-                                          QStringLiteral("Do you want to discard what you typed?"))))
+        !ctx_.prompter.question(this, T(QStringLiteral("Wil je de ingevulde gegevens weggooien?"),
+                                        QStringLiteral("Do you want to discard what you typed?"))))
         return;
     reject();
 }
@@ -216,12 +217,12 @@ bool EntryDialog::save() {
         return false; // cannot happen: the choices come from the same list
 
     if (entry_ && entry_->billit_order_id &&
-        !app_.prompter().careful_question(
+        !ctx_.prompter.careful_question(
             this, QStringLiteral("Deze registratie staat al op concept #%1 bij Billit. Toch wijzigen?")
                       .arg(*entry_->billit_order_id)))
         return false;
 
-    Database& db = app_.db();
+    Database& db = ctx_.db;
     EntryValues values;
     values.customer_id = db.ensure_customer(form.customer_name);
     values.project_id = project->id;
@@ -234,7 +235,12 @@ bool EntryDialog::save() {
         db.update_entry(entry_->id, values);
     else
         db.add_entry(values);
-    app_.refresh_all();
+    Q_EMIT changed();
     accept();
     return true;
+}
+
+EntryDialog* edit_selected_entry(const ViewContext& ctx, QWidget* parent, const EntryTable* table) {
+    std::optional<EntryRow> entry = selected_entry(ctx.db, table);
+    return entry ? new EntryDialog(ctx, parent, std::move(entry)) : nullptr;
 }

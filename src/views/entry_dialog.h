@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ui/view_context.h"
+
 #include "store/rows.h"
 
 #include <QDialog>
 #include <optional>
 #include <vector>
 
-class HoursApp;
+class EntryTable;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -14,19 +16,23 @@ class QLabel;
 class QLineEdit;
 
 // The dialog in which the user registers a block of working time or changes one. It checks date, times
-// and the required fields, finds or creates the client by the typed name, writes the entry and runs the
-// refresh cycle. It reads the clients and categories once, when it opens.
+// and the required fields, finds or creates the client by the typed name, writes the entry and reports the
+// change (changed()). It reads the clients and categories once, when it opens.
 class EntryDialog : public QDialog {
     Q_OBJECT
 
 public:
     // Builds and shows the dialog (window-modal) and returns at once; it deletes itself when it closes.
-    EntryDialog(HoursApp& app, std::optional<EntryRow> entry);
+    EntryDialog(const ViewContext& ctx, QWidget* parent, std::optional<EntryRow> entry);
 
     // The Save button's action. False when a check failed (the error line says why).
     bool save();
 
     QString error_text() const;
+
+Q_SIGNALS:
+    // The entry was saved; the owner runs the refresh cycle.
+    void changed();
 
 protected:
     // Escape closes the dialog only when nothing was typed, or after the user agreed to discard it.
@@ -40,7 +46,7 @@ private:
     QLineEdit* small_field(QWidget* parent, QGridLayout* row, const QString& text, int column);
     void show_error(const QString& text);
 
-    HoursApp& app_;
+    ViewContext ctx_;
     std::optional<EntryRow> entry_;
     std::vector<ClientRow> customers_;
     std::vector<CategoryRow> projects_;
@@ -54,3 +60,7 @@ private:
     QLabel* error_ = nullptr;
     QStringList opened_with_;
 };
+
+// Opens the entry dialog over `parent` for the table's selected entry, read anew from the store; nothing
+// without a selection.
+EntryDialog* edit_selected_entry(const ViewContext& ctx, QWidget* parent, const EntryTable* table);

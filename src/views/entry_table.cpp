@@ -1,11 +1,12 @@
 #include "views/entry_table.h"
 
-#include "app/table_columns.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/money.h"
 #include "core/palette.h"
 #include "core/times.h"
+#include "store/database.h"
+#include "ui/table_columns.h"
+#include "ui/theme.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -164,4 +165,15 @@ void EntryTable::select_id(qint64 id) {
             return;
         }
     }
+}
+
+std::optional<EntryRow> selected_entry(Database& db, const EntryTable* table) {
+    const std::optional<qint64> id = table->selected_id();
+    if (!id)
+        return std::nullopt;
+    for (EntryRow& entry : db.entries()) {
+        if (entry.id == *id)
+            return std::move(entry);
+    }
+    return std::nullopt;
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class Database;
+
 // The rows of an entry table: one entry per row, identified by its id, in the order they were given.
 class EntryTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -62,3 +64,6 @@ private:
     EntryTableModel* model_;
     QString empty_text_;
 };
+
+// The entry of the table's selected row, read anew from the store; nothing without a selection.
+std::optional<EntryRow> selected_entry(Database& db, const EntryTable* table);

@@ -1,14 +1,14 @@
 #include "views/settings_view.h"
 
-#include "app/hours_app.h"
-#include "app/prompter.h"
-#include "app/theme.h"
 #include "core/colors.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
+#include "ui/prompter.h"
+#include "ui/theme.h"
+#include "ui/view_context.h"
+#include "ui/view_widgets.h"
 #include "views/theme_choice.h"
-#include "views/view_widgets.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -37,8 +37,8 @@ void paint_button(QPushButton* target, const QString& color) {
 }
 } // namespace
 
-SettingsView::SettingsView(HoursApp& app, QWidget* parent)
-    : QFrame(parent), app_(app), primary_(::palette().TEAL), sidebar_(::palette().SIDEBAR) {
+SettingsView::SettingsView(const ViewContext& ctx, QWidget* parent)
+    : QFrame(parent), ctx_(ctx), primary_(::palette().TEAL), sidebar_(::palette().SIDEBAR) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QFrame* panel = panel_frame(this, QStringLiteral("settings_panel"));
@@ -147,8 +147,9 @@ void SettingsView::set_theme_preview(const QString& primary, const QString& side
 
 void SettingsView::choose_theme_color(ThemeTarget target) {
     const bool primary = target == ThemeTarget::Primary;
-    const std::optional<QString> picked = app_.prompter().choose_color(
-        &app_, T(QStringLiteral("Kies een kleur"), QStringLiteral("Choose a colour")), primary ? primary_ : sidebar_);
+    const std::optional<QString> picked =
+        ctx_.prompter.choose_color(window(), T(QStringLiteral("Kies een kleur"), QStringLiteral("Choose a colour")),
+                                   primary ? primary_ : sidebar_);
     if (!picked)
         return;
     if (primary)
@@ -160,16 +161,16 @@ void SettingsView::choose_theme_color(ThemeTarget target) {
 bool SettingsView::save_app_settings() {
     const QString language = language_->currentIndex() == 1 ? QStringLiteral("en") : QStringLiteral("nl");
     if (!valid_color(primary_) || !valid_color(sidebar_)) {
-        app_.prompter().error(&app_,
-                              T(QStringLiteral("Kies geldige kleuren."), QStringLiteral("Choose valid colours.")));
+        ctx_.prompter.error(window(),
+                            T(QStringLiteral("Kies geldige kleuren."), QStringLiteral("Choose valid colours.")));
         return false;
     }
-    Database& db = app_.db();
+    Database& db = ctx_.db;
     db.set_setting(QStringLiteral("app_language"), language);
     db.set_setting(QStringLiteral("theme_primary"), primary_);
     db.set_setting(QStringLiteral("theme_sidebar"), sidebar_);
-    app_.prompter().information(&app_,
-                                T(QStringLiteral("Instellingen opgeslagen. Sluit Tavimosto en open de app opnieuw."),
-                                  QStringLiteral("Settings saved. Close Tavimosto and reopen the app.")));
+    ctx_.prompter.information(window(),
+                              T(QStringLiteral("Instellingen opgeslagen. Sluit Tavimosto en open de app opnieuw."),
+                                QStringLiteral("Settings saved. Close Tavimosto and reopen the app.")));
     return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/view_context.h"
+
 #include <QFrame>
 #include <QString>
 
-class HoursApp;
 class QComboBox;
 class QPushButton;
 
@@ -16,7 +17,7 @@ class SettingsView : public QFrame {
 public:
     enum class ThemeTarget { Primary, Sidebar };
 
-    explicit SettingsView(HoursApp& app, QWidget* parent = nullptr);
+    explicit SettingsView(const ViewContext& ctx, QWidget* parent = nullptr);
 
     // Sets both chosen colours and shows them on the colour buttons. Stores nothing.
     void set_theme_preview(const QString& primary, const QString& sidebar);
@@ -30,7 +31,7 @@ public:
     QString chosen_sidebar() const { return sidebar_; }
 
 private:
-    HoursApp& app_;
+    ViewContext ctx_;
     QString primary_;
     QString sidebar_;
     QComboBox* language_ = nullptr;

@@ -1,15 +1,15 @@
 // The main window: start-up with the stored language and colours, the sidebar and views, and the
 // right-click menu of text fields.
-#include "app/context_menu.h"
-#include "app/dialog_prompter.h"
 #include "app/hours_app.h"
-#include "app/theme.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
+#include "ui/context_menu.h"
+#include "ui/dialog_prompter.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QClipboard>

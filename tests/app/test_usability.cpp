@@ -2,7 +2,6 @@
 // that scrolls, style rules that leave the standard dialogs alone, Qt's own texts in the interface
 // language, readable texts on any theme colour, texts for empty lists, and the keyboard.
 #include "app/hours_app.h"
-#include "app/theme.h"
 #include "core/colors.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -11,6 +10,7 @@
 #include "support/fixed_clock.h"
 #include "support/sample_data.h"
 #include "support/scripted_prompter.h"
+#include "ui/theme.h"
 #include "views/entry_dialog.h"
 #include "views/entry_table.h"
 

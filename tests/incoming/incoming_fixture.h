@@ -26,8 +26,10 @@ struct IncomingFixture {
 
     explicit IncomingFixture(const std::function<void(Database&)>& prepare = {}) : app(prepare) {
         view = app.app->findChild<IncomingView*>();
-        if (!view)
-            view = new IncomingView(*app.app, app.app.get());
+        if (!view) {
+            view = new IncomingView(app.app->context(), app.app.get());
+            QObject::connect(view, &IncomingView::changed, app.app.get(), &HoursApp::refresh_all);
+        }
     }
 
     ScriptedPrompter& prompter() { return app.prompter; }

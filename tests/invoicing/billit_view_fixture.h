@@ -29,8 +29,14 @@ struct BillitViewFixture : PrivateConfig, AppFixture {
     explicit BillitViewFixture(const std::function<void(Database&)>& prepare = {},
                                std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
         : AppFixture(prepare) {
+        // A child of the main window, so that its boxes and dialogs open over the window as in the program.
         view = std::make_unique<BillitView>(
-            *app, std::make_unique<BillitClient>(billit_api_address(server.url()), BillitTimeouts{timeout, timeout}));
+            app->context(),
+            std::make_unique<BillitClient>(billit_api_address(server.url()), BillitTimeouts{timeout, timeout}),
+            app.get());
+        QObject::connect(view.get(), &BillitView::changed, app.get(), &HoursApp::refresh_all);
+        QObject::connect(view.get(), &BillitView::invoicing_provider_changed, app.get(),
+                         [this] { app->label_invoicing_action(*view); });
     }
 
     ~BillitViewFixture() { view.reset(); }

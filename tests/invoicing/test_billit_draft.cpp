@@ -70,7 +70,7 @@ struct DraftFixture : BillitViewFixture {
     // Runs the invoicing action on the given entry and gives the preview it opened, if any.
     BillitPreviewDialog* open_preview(const QString& description) {
         select(description);
-        view->run_invoicing_action();
+        view->run_invoicing_action(table()->selected_id());
         return preview();
     }
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
         if (select)
             f.select(QStringLiteral("Werk"));
 
-        f.view->run_invoicing_action();
+        f.view->run_invoicing_action(f.table()->selected_id());
         QCOMPARE(f.prompter.shown.size(), std::size_t(1));
         QCOMPARE(f.prompter.shown[0].kind, information ? Prompter::Box::Information : Prompter::Box::Warning);
         QCOMPARE(f.prompter.shown[0].text, text);
@@ -270,7 +270,7 @@ private Q_SLOTS:
 
         // The stamped entries are billed: a second preview for the client finds nothing new.
         f.prompter.on_message = {};
-        f.view->run_invoicing_action(); // no row is selected after the refresh
+        f.view->run_invoicing_action(f.table()->selected_id()); // no row is selected after the refresh
         QCOMPARE(f.prompter.shown.back().text, QStringLiteral("Selecteer eerst een registratie van de klant."));
         QVERIFY(!f.open_preview(QStringLiteral("Overleg")));
         QCOMPARE(f.prompter.shown.back().kind, Prompter::Box::Information);

@@ -1,10 +1,10 @@
 // The connections view on a real main window: loading the stored provider and credentials, the masked key
 // field, storing the credentials, and the connection test against a local HTTP server.
-#include "app/context_menu.h"
 #include "billit_view_fixture.h"
 #include "core/palette.h"
 #include "invoicing/secret_text.h"
 #include "store/paths.h"
+#include "ui/context_menu.h"
 #include "views/entries_view.h"
 
 #include <QClipboard>
@@ -268,13 +268,13 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         {
             HoursApp app(db_path(), clock, prompter);
-            BillitView view(app);
+            BillitView view(app.context(), &app);
             view.findChild<QLineEdit*>("billit_party")->setText(QStringLiteral("42"));
             view.findChild<QLineEdit*>("billit_key")->setText(QStringLiteral("sk-ÄÖ-7"));
             QVERIFY(view.save_billit_settings(true));
         }
         HoursApp app(db_path(), clock, prompter);
-        BillitView view(app);
+        BillitView view(app.context(), &app);
         QCOMPARE(view.findChild<QLineEdit*>("billit_party")->text(), QStringLiteral("42"));
         QCOMPARE(view.findChild<QLineEdit*>("billit_key")->text(), QStringLiteral("sk-ÄÖ-7"));
         QCOMPARE(view.status_text(), QStringLiteral("Opgeslagen — nog testen"));
@@ -431,6 +431,7 @@ private Q_SLOTS:
         BillitViewFixture f;
         f.server.answer(200);
         f.type_credentials(QStringLiteral("123456"), QStringLiteral("sk-Ab12"));
+        f.app->show();
         f.view->resize(800, 600);
         f.view->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));

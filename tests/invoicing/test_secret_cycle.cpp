@@ -95,7 +95,8 @@ private Q_SLOTS:
         f->app.reset();
         f->app = std::make_unique<HoursApp>(db_path(), f->clock, f->prompter);
         f->view = std::make_unique<BillitView>(
-            *f->app, std::make_unique<BillitClient>(billit_api_address(f->server.url()), BillitTimeouts{}));
+            f->app->context(), std::make_unique<BillitClient>(billit_api_address(f->server.url()), BillitTimeouts{}),
+            f->app.get());
         QCOMPARE(f->key()->text(), KEY);
         f->server.answer(200);
         f->view->test_billit_connection();

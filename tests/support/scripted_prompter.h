@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/prompter.h"
+#include "ui/prompter.h"
 
 #include <QPointer>
 #include <QStringList>

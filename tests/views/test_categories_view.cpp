@@ -1,7 +1,7 @@
 // The categories view on a real main window: the card grid, the week's totals and the new-category dialog.
 #include "core/palette.h"
 #include "store/sqlite.h"
-#include "view_app_fixture.h"
+#include "support/app_fixture.h"
 #include "views/categories_view.h"
 #include "views/category_dialog.h"
 
@@ -9,13 +9,20 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 
 namespace {
-struct CategoriesFixture : ViewAppFixture<> {
-    CategoriesView view{*app};
+struct CategoriesFixture : AppFixture {
+    // A view of its own over the main window, so that its boxes and dialogs open over the window.
+    CategoriesView view{app->context(), app.get()};
+    // Its changes run the window's refresh cycle, as the window's own view does.
+    QMetaObject::Connection refreshing =
+        QObject::connect(&view, &CategoriesView::changed, app.get(), &HoursApp::refresh_all);
 
     CategoriesFixture() {
+        // The view sits over the shown main window, so that it is shown too.
+        app->show();
         view.resize(900, 600);
         view.show();
         refresh();
@@ -94,8 +101,8 @@ private Q_SLOTS:
     }
 
     void the_rotation_starts_with_the_users_primary_colour() {
-        ViewAppFixture<> f([](Database& db) { db.set_setting("theme_primary", QStringLiteral("#2563EB")); });
-        CategoriesView view(*f.app);
+        AppFixture f([](Database& db) { db.set_setting("theme_primary", QStringLiteral("#2563EB")); });
+        CategoriesView view(f.app->context(), f.app.get());
         for (const char* name : {"Dora", "Echo", "Fox"}) {
             view.new_project();
             view.open_dialog()->name_field()->setText(name);

@@ -1,6 +1,6 @@
 // The clients view on a real main window: the table, the client dialog with its checks and the delete flow.
 #include "core/language.h"
-#include "view_app_fixture.h"
+#include "support/app_fixture.h"
 #include "views/customer_dialog.h"
 #include "views/customer_table_model.h"
 #include "views/customers_view.h"
@@ -10,12 +10,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-struct CustomersFixture : ViewAppFixture<> {
-    CustomersView view{*app};
+struct CustomersFixture : AppFixture {
+    // A view of its own over the main window, so that its boxes and dialogs open over the window.
+    CustomersView view{app->context(), app.get()};
+    // Its changes run the window's refresh cycle, as the window's own view does.
+    QMetaObject::Connection refreshing =
+        QObject::connect(&view, &CustomersView::changed, app.get(), &HoursApp::refresh_all);
 
     // The step of the refresh cycle that fills the client table.
     void refresh() { view.refresh_customers(db().entries()); }
@@ -86,6 +91,7 @@ private Q_SLOTS:
         QTableView* table = f.view.findChild<QTableView*>("customers_tree");
         QVERIFY(table);
         // Wide enough for every column at its own width (below that, the text columns give up width).
+        f.app->show();
         f.view.resize(1100, 500);
         f.view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.view));
@@ -318,8 +324,8 @@ private Q_SLOTS:
     }
 
     void english_texts() {
-        ViewAppFixture<> f([](Database& db) { db.set_setting("app_language", QStringLiteral("en")); });
-        CustomersView view(*f.app);
+        AppFixture f([](Database& db) { db.set_setting("app_language", QStringLiteral("en")); });
+        CustomersView view(f.app->context(), f.app.get());
         QCOMPARE(view.findChild<QPushButton*>("new_customer")->text(), QStringLiteral("+  New client"));
         QCOMPARE(view.findChild<QPushButton*>("edit_customer")->text(), QStringLiteral("Edit"));
         QCOMPARE(view.findChild<QPushButton*>("delete_customer")->text(), QStringLiteral("Delete client"));

@@ -2,12 +2,13 @@
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/sqlite.h"
-#include "view_app_fixture.h"
+#include "support/app_fixture.h"
 #include "views/settings_view.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -22,10 +23,11 @@ struct ChooserPrompter : ScriptedPrompter {
     }
 };
 
-struct SettingsFixture : ViewAppFixture<ChooserPrompter> {
-    SettingsView view{*app};
+struct SettingsFixture : BasicAppFixture<ChooserPrompter> {
+    // A view of its own over the main window, so that its boxes and dialogs open over the window.
+    SettingsView view{app->context(), app.get()};
 
-    explicit SettingsFixture(const std::function<void(Database&)>& seed = {}) : ViewAppFixture(seed) {}
+    explicit SettingsFixture(const std::function<void(Database&)>& seed = {}) : BasicAppFixture(seed) {}
 
     QPushButton* named(const QString& name) const { return view.findChild<QPushButton*>(name); }
     QString primary_text() const { return named("primary_color_button")->text(); }
@@ -180,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(next.heading()->text(), QStringLiteral("Good morning"));
         QCOMPARE(palette().TEAL, QStringLiteral("#7c3aed"));
         QCOMPARE(palette().SIDEBAR, QStringLiteral("#4c2a63"));
-        SettingsView view(next);
+        SettingsView view(next.context(), &next);
         QCOMPARE(view.findChild<QComboBox*>("settings_language")->currentText(), QStringLiteral("English"));
         QCOMPARE(view.findChild<QPushButton*>("primary_color_button")->text(), QStringLiteral("#7C3AED"));
         QCOMPARE(view.findChild<QPushButton*>("save_settings")->text(), QStringLiteral("Save settings"));

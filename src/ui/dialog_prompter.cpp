@@ -1,4 +1,4 @@
-#include "app/dialog_prompter.h"
+#include "ui/dialog_prompter.h"
 
 #include "core/language.h"
 

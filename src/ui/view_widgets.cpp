@@ -1,7 +1,7 @@
-#include "views/view_widgets.h"
+#include "ui/view_widgets.h"
 
-#include "app/theme.h"
 #include "core/palette.h"
+#include "ui/theme.h"
 
 #include <QFontMetrics>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/prompter.h"
+#include "ui/prompter.h"
 
 // The real boxes and dialogs of the toolkit.
 class DialogPrompter : public Prompter {

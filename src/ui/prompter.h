@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_constants.h"
+#include "ui/app_constants.h"
 
 #include <QList>
 #include <QString>

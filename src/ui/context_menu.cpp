@@ -1,4 +1,4 @@
-#include "app/context_menu.h"
+#include "ui/context_menu.h"
 
 #include <QApplication>
 #include <QComboBox>

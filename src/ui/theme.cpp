@@ -1,8 +1,8 @@
-#include "app/theme.h"
+#include "ui/theme.h"
 
-#include "app/table_columns.h"
 #include "core/colors.h"
 #include "core/palette.h"
+#include "ui/table_columns.h"
 
 #include <QHeaderView>
 #include <QPushButton>

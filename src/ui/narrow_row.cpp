@@ -1,4 +1,4 @@
-#include "app/narrow_row.h"
+#include "ui/narrow_row.h"
 
 #include <QBoxLayout>
 #include <QEvent>
