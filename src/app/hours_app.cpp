@@ -8,6 +8,7 @@
 #include "incoming/incoming_view.h"
 #include "invoicing/billit_view.h"
 #include "store/database.h"
+#include "store/settings_keys.h"
 #include "ui/app_constants.h"
 #include "ui/context_menu.h"
 #include "ui/prompter.h"
@@ -156,12 +157,12 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
 HoursApp::~HoursApp() = default;
 
 void HoursApp::load_preferences() {
-    const QString language = db_->get_setting(QStringLiteral("app_language")).value_or(QString());
+    const QString language = db_->get_setting(settings_keys::APP_LANGUAGE).value_or(QString());
     set_app_language(language == QLatin1String("en") ? language : QStringLiteral("nl"));
     if (app_language() != QLatin1String("en"))
         load_qt_translations(this, app_language());
-    apply_theme(db_->get_setting(QStringLiteral("theme_primary")).value_or(QString()),
-                db_->get_setting(QStringLiteral("theme_sidebar")).value_or(QString()));
+    apply_theme(db_->get_setting(settings_keys::THEME_PRIMARY).value_or(QString()),
+                db_->get_setting(settings_keys::THEME_SIDEBAR).value_or(QString()));
 }
 
 void HoursApp::build_sidebar(QWidget* parent) {

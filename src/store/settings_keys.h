@@ -12,4 +12,10 @@ inline constexpr QLatin1String TIMER_PROJECT("timer_project");
 inline constexpr QLatin1String TIMER_CUSTOMER("timer_customer");
 inline constexpr QLatin1String TIMER_DESCRIPTION("timer_description");
 
+// The interface language ("nl" or "en") and the two theme colours, read at start-up and written by the
+// settings view.
+inline constexpr QLatin1String APP_LANGUAGE("app_language");
+inline constexpr QLatin1String THEME_PRIMARY("theme_primary");
+inline constexpr QLatin1String THEME_SIDEBAR("theme_sidebar");
+
 } // namespace settings_keys

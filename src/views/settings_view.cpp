@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
+#include "store/settings_keys.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
 #include "ui/view_context.h"
@@ -166,9 +167,9 @@ bool SettingsView::save_app_settings() {
         return false;
     }
     Database& db = ctx_.db;
-    db.set_setting(QStringLiteral("app_language"), language);
-    db.set_setting(QStringLiteral("theme_primary"), primary_);
-    db.set_setting(QStringLiteral("theme_sidebar"), sidebar_);
+    db.set_setting(settings_keys::APP_LANGUAGE, language);
+    db.set_setting(settings_keys::THEME_PRIMARY, primary_);
+    db.set_setting(settings_keys::THEME_SIDEBAR, sidebar_);
     ctx_.prompter.information(window(),
                               T(QStringLiteral("Instellingen opgeslagen. Sluit Tavimosto en open de app opnieuw."),
                                 QStringLiteral("Settings saved. Close Tavimosto and reopen the app.")));
