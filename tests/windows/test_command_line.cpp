@@ -2,6 +2,7 @@
 // so that a document path with characters outside the ANSI code page, or one that looks like a Qt option,
 // arrives as given. A copy of this program is started with such an argument and compares what it reads.
 #include "check_report.h"
+#include "child_process.h"
 #include "incoming/command_line_argument.h"
 #include "windows_tests.h"
 
@@ -13,25 +14,6 @@ namespace {
 
 // A path that starts like Qt's "-reverse" option and holds letters that no single ANSI code page has.
 const wchar_t* const AWKWARD_PATH = L"-reverse \u03A9\u0434 \u00FCren.tavimosto";
-
-long run_copy(const std::wstring& program, const std::wstring& arguments) {
-    std::wstring command_line = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return -1;
-    long code = -1;
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
-        DWORD exit_code = 0;
-        if (GetExitCodeProcess(process.hProcess, &exit_code))
-            code = static_cast<long>(exit_code);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
 
 } // namespace
 
@@ -45,7 +27,7 @@ void test_command_line(CheckReport& report) {
     wchar_t buffer[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
     const std::wstring program(buffer, length);
-    const long code = run_copy(program, L"\"" + std::wstring(AWKWARD_PATH) + L"\" " + FIRST_ARGUMENT_CHECK);
+    const long code = run_program(program, L"\"" + std::wstring(AWKWARD_PATH) + L"\" " + FIRST_ARGUMENT_CHECK);
     report.check(code == 0, "command line: the first argument arrives as given, wide characters included",
                  "exit code " + std::to_string(code));
 }

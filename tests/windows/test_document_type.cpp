@@ -5,6 +5,7 @@
 // that Windows reports (a key that may not be written, a key deleted under the program) ending the
 // registration silently, with what came before kept and nothing after it written.
 #include "check_report.h"
+#include "child_process.h"
 #include "incoming/document_type.h"
 #include "registry_call_log.h"
 #include "wide_text.h"
@@ -315,26 +316,6 @@ std::wstring full_path(const std::wstring& path) {
     return std::wstring(buffer, length);
 }
 
-// Runs `program` with the argument "--register" and waits for it; its exit code, or -1.
-long run_registering(const std::wstring& program) {
-    std::wstring command_line = L"\"" + program + L"\" --register";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return -1;
-    long code = -1;
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
-        DWORD exit_code = 0;
-        if (GetExitCodeProcess(process.hProcess, &exit_code))
-            code = static_cast<long>(exit_code);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
-
 void first_registration(CheckReport& report, const std::wstring& resolved) {
     remove_registration();
     const Recorded run = register_recorded();
@@ -355,7 +336,7 @@ void second_run_elsewhere(CheckReport& report) {
     if (report.check(CopyFileW(module_path().c_str(), copy.c_str(), FALSE) != FALSE,
                      "second run: copy of the program made in another folder",
                      "error " + std::to_string(GetLastError()))) {
-        const long code = run_registering(copy);
+        const long code = run_program(copy, L"--register");
         report.check(code == 0, "second run: the copy registered and ended", "exit code " + std::to_string(code));
         check_registration(report, "second run: keys name the copy", full_path(copy));
     }
