@@ -346,8 +346,12 @@ void HoursApp::timer_tick() {
 
 void HoursApp::on_close() {
     tick_.stop();
-    if (db_->is_open())
-        dashboard_view_->store_description_edit();
+    // A description typed into the running timer is kept if the store takes it; closing goes on regardless.
+    try {
+        if (db_->is_open())
+            dashboard_view_->store_description_edit();
+    } catch (const StoreError&) {
+    }
     db_->close();
 }
 

@@ -168,7 +168,15 @@ const char* Database::entry_list_sql() {
 }
 
 std::vector<EntryRow> Database::entries(const QString& search, std::optional<qint64> project_id) {
-    const QString pattern = search.isEmpty() ? QString() : QLatin1Char('%') + full_lower(search) + QLatin1Char('%');
+    QString pattern;
+    if (!search.isEmpty()) {
+        QString lowered = full_lower(search);
+        // A capital sigma at the end of the search text ends the typed word, not necessarily the stored one
+        // ("ΟΔΟΣ" must find "οδος" and "οδοσήμανση"): there either form of sigma matches.
+        if (search.endsWith(QChar(0x03A3)) && lowered.endsWith(QChar(0x03C2)))
+            lowered.back() = QLatin1Char('_');
+        pattern = QLatin1Char('%') + lowered + QLatin1Char('%');
+    }
     if (std::optional<std::vector<EntryRow>> rows = read_entry_list(pattern, project_id.value_or(0)))
         return std::move(*rows);
     auto query = connection_.query(ENTRY_QUERY);

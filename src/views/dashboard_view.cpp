@@ -266,12 +266,14 @@ void DashboardView::show_timer_fields(const RunningTimer& timer, const std::vect
 void DashboardView::store_description_edit() {
     if (!description_edited_)
         return;
-    description_edited_ = false;
     Database& db = ctx_.db;
-    if (db.get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty())
-        return; // the field is the next timer's description
-    const QString description = timer_desc_->text().trimmed();
-    db.set_setting(settings_keys::TIMER_DESCRIPTION, description.isEmpty() ? default_description() : description);
+    // The edit counts as stored only once the store has it: a store that fails now (locked by another
+    // program) gets it again at the next tick, on leaving the field or at Stop.
+    if (!db.get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty()) {
+        const QString description = timer_desc_->text().trimmed();
+        db.set_setting(settings_keys::TIMER_DESCRIPTION, description.isEmpty() ? default_description() : description);
+    }
+    description_edited_ = false;
 }
 
 void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
@@ -317,10 +319,15 @@ void DashboardView::start_timer() {
     const std::optional<qint64> customer_id = db.ensure_customer(customer_name);
     const QString description = timer_desc_->text().trimmed();
 
-    db.set_setting(settings_keys::TIMER_STARTED, ctx_.clock.timestamp());
-    db.set_setting(settings_keys::TIMER_PROJECT, *project_id);
-    db.set_setting(settings_keys::TIMER_CUSTOMER, customer_id ? QString::number(*customer_id) : QString());
-    db.set_setting(settings_keys::TIMER_DESCRIPTION, description.isEmpty() ? default_description() : description);
+    {
+        // The four keys are one change: a failure half-way must not leave a run without its category.
+        sql::Transaction batch = db.write_batch();
+        db.set_setting(settings_keys::TIMER_STARTED, ctx_.clock.timestamp());
+        db.set_setting(settings_keys::TIMER_PROJECT, *project_id);
+        db.set_setting(settings_keys::TIMER_CUSTOMER, customer_id ? QString::number(*customer_id) : QString());
+        db.set_setting(settings_keys::TIMER_DESCRIPTION, description.isEmpty() ? default_description() : description);
+        batch.commit();
+    }
     description_edited_ = false;
 
     show_running_look();

@@ -99,10 +99,12 @@ private Q_SLOTS:
         const qint64 client = db.add_customer(QStringLiteral("Οδος Ltd"));
         db.add_entry(store.entry("2024-06-01", "09:00", "10:00", QStringLiteral("επισκευή οδος")));
         db.add_entry(store.entry("2024-06-02", "09:00", "10:00", QStringLiteral("σοφια"), 1, client));
-        db.add_entry(store.entry("2024-06-03", "09:00", "10:00", QStringLiteral("οδοσ")));
+        db.add_entry(store.entry("2024-06-03", "09:00", "10:00", QStringLiteral("οδοσήμανση")));
         const auto found = [&db](const QString& search) { return descriptions(db.entries(search)); };
-        // A capital sigma at a word's end is the final sigma; elsewhere the medial one.
-        QCOMPARE(found(QStringLiteral("ΟΔΟΣ")), QStringList({"επισκευή οδος"}));
+        // A capital sigma inside the search text is lower-cased as Unicode says: final before a blank,
+        // medial before a letter. At the very end of the search text the stored word may go on, so there
+        // either form matches.
+        QCOMPARE(found(QStringLiteral("ΟΔΟΣ")), QStringList({"οδοσήμανση", "επισκευή οδος"}));
         QCOMPARE(found(QStringLiteral("ΣΟΦ")), QStringList({"σοφια"}));
         QCOMPARE(found(QStringLiteral("ΔΟΣ LTD")), QStringList({"σοφια"})); // the client's name
     }

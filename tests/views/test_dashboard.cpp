@@ -242,6 +242,22 @@ private Q_SLOTS:
         QCOMPARE(fixture.db().entries().front().description, QStringLiteral("Timerregistratie"));
     }
 
+    void description_typed_while_the_store_fails_is_kept() {
+        AppFixture fixture;
+        DashboardView* view = fixture.app->dashboard_view();
+        type_into(view->timer_customer()->lineEdit(), "Acme");
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        type_into(view->timer_desc(), "Montage");
+        sql::Connection other(db_path());
+        other.exec("ALTER TABLE settings RENAME TO settings_away");
+        fixture.app->timer_tick(); // fails: one error box
+        QCOMPARE(fixture.prompter.shown.size(), std::size_t(1));
+        other.exec("ALTER TABLE settings_away RENAME TO settings");
+        fixture.clock.set(at(5, 11, 0, 0));
+        QTest::mouseClick(view->timer_button(), Qt::LeftButton);
+        QCOMPARE(fixture.db().entries().front().description, QStringLiteral("Montage"));
+    }
+
     void typed_client_is_never_completed() {
         AppFixture fixture([](Database& db) { db.add_customer("Acme BV"); });
         // Completion acts on the field with the keyboard focus, as in the real window.
