@@ -44,13 +44,14 @@ private:
         const QFontMetrics cell_metrics(table_->font());
         std::vector<int> needed;
         for (int column = 0; column < static_cast<int>(columns_.size()); ++column) {
-            const ColumnSpec& spec = columns_[static_cast<std::size_t>(column)];
+            const ColumnSpec& column_spec = columns_[static_cast<std::size_t>(column)];
             int floor = 0;
-            if (!spec.shrinks) {
+            if (!column_spec.shrinks) {
                 // Section size from the heading's text, with the heading's padding and font.
                 floor = header->sectionSizeHint(column);
-                if (!spec.sample.isEmpty())
-                    floor = std::max(floor, cell_metrics.horizontalAdvance(spec.sample) + cell_text_margin(table_) + 4);
+                if (!column_spec.sample.isEmpty())
+                    floor = std::max(floor,
+                                     cell_metrics.horizontalAdvance(column_spec.sample) + cell_text_margin(table_) + 4);
             }
             needed.push_back(floor);
         }

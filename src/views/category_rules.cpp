@@ -22,7 +22,7 @@ QString category_color(qsizetype active_count) {
 }
 
 QString badge_text_color(const QString& category_color) {
-    // The fixed colours of the rotation (and the seed categories') were chosen for white letters; any other
+    // The fixed colours of the rotation (and the starting categories') were chosen for white letters; any other
     // colour, such as a light primary colour a user picked, gets the letter colour that stands out on it.
     static const QStringList fixed = {QStringLiteral("#3b82f6"), QStringLiteral("#8b5cf6"), QStringLiteral("#e8873a"),
                                       QStringLiteral("#d85757")};
