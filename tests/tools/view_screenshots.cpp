@@ -49,11 +49,8 @@ int main(int argc, char* argv[]) {
                 continue;
             app.show_view(key);
             QTest::qWait(50);
-            const QString name = QStringLiteral("%1/%2_%3x%4_%5.png")
-                                     .arg(out, language)
-                                     .arg(size.width())
-                                     .arg(size.height())
-                                     .arg(key);
+            const QString name =
+                QStringLiteral("%1/%2_%3x%4_%5.png").arg(out, language).arg(size.width()).arg(size.height()).arg(key);
             app.grab().save(name, "PNG");
         }
     }
