@@ -307,13 +307,18 @@ void HoursApp::show_view(const QString& key) {
 
 void HoursApp::refresh_all() {
     // Choices first (the timer's clients and categories, the entries view's category filter), then every
-    // view from the store: dashboard, entries, clients, category cards. The full entry list is read once
-    // and handed to every view that shows all entries.
+    // view from the store: dashboard, entries, clients, category cards. The full entry list is brought up to
+    // date once and handed to every view that shows all entries.
     const std::vector<CategoryRow> projects = db_->projects();
     const std::vector<ClientRow> customers = db_->customers();
     dashboard_view_->update_timer_choices(customers, projects);
     entries_view_->update_filter_choices(projects);
-    const auto entries = std::make_shared<const std::vector<EntryRow>>(db_->entries());
+    // The list is patched with what this program wrote and read whole only when needed; the views hold it
+    // until the next refresh, which changes it only here and then refreshes them all.
+    if (!entry_list_)
+        entry_list_ = std::make_shared<std::vector<EntryRow>>();
+    db_->update_entry_list(*entry_list_);
+    const std::shared_ptr<const std::vector<EntryRow>> entries = entry_list_;
     dashboard_view_->refresh_dashboard(*entries);
     entries_view_->refresh_entries(entries);
     customers_view_->refresh_customers(*entries);

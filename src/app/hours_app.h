@@ -107,4 +107,5 @@ private:
     SettingsView* settings_view_ = nullptr;
     QTimer tick_;
     bool tick_failing_ = false; // the last tick failed and its error box was shown
+    std::shared_ptr<std::vector<EntryRow>> entry_list_; // every entry, as the views last got it
 };

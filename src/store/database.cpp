@@ -182,6 +182,38 @@ std::vector<ClientRow> Database::customers() {
     return rows;
 }
 
+std::optional<ClientRow> Database::customer_with_vat(const QString& key) {
+    // The index is checked against what it answers: an entry it holds from a write that was rolled back, or
+    // from before another connection changed the clients, makes it read anew.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const qint64 version = data_version();
+        if (!vat_index_ || vat_index_version_ != version) {
+            vat_index_.emplace();
+            vat_index_version_ = version;
+            auto query = connection_.query("SELECT id, vat_number FROM customers WHERE vat_number <> '' ORDER BY id");
+            while (query->step()) {
+                const QString number = normalize_vat(query->text(1));
+                if (!vat_index_->contains(number))
+                    vat_index_->insert(number, query->integer(0));
+            }
+        }
+        const auto known = vat_index_->constFind(key);
+        if (known == vat_index_->cend())
+            return std::nullopt;
+        std::optional<ClientRow> client = customer(known.value());
+        if (client && normalize_vat(client->vat_number) == key)
+            return client;
+        vat_index_.reset();
+    }
+    // A store whose client ids the index cannot hold (not whole numbers): every client read in order.
+    auto query = connection_.query("SELECT * FROM customers WHERE vat_number <> '' ORDER BY id");
+    while (query->step()) {
+        if (normalize_vat(query->text(query->column("vat_number"))) == key)
+            return read_client(*query);
+    }
+    return std::nullopt;
+}
+
 std::optional<qint64> Database::ensure_customer(const QString& name, const QString& vat_number) {
     const QString given_name = name.trimmed();
     if (given_name.isEmpty())
@@ -191,13 +223,8 @@ std::optional<qint64> Database::ensure_customer(const QString& name, const QStri
 
     sql::Transaction transaction(connection_);
     std::optional<ClientRow> found;
-    if (!key.isEmpty()) {
-        auto query = connection_.query("SELECT * FROM customers WHERE vat_number <> '' ORDER BY id");
-        while (!found && query->step()) {
-            if (normalize_vat(query->text(query->column("vat_number"))) == key)
-                found = read_client(*query);
-        }
-    }
+    if (!key.isEmpty())
+        found = customer_with_vat(key);
     if (!found) {
         auto query = connection_.query("SELECT * FROM customers WHERE name = :name COLLATE NOCASE ORDER BY id LIMIT 1");
         query->bind(":name", given_name);
@@ -214,6 +241,9 @@ std::optional<qint64> Database::ensure_customer(const QString& name, const QStri
             update->bind(":vat", given_vat.isEmpty() ? found->vat_number : given_vat);
             update->bind(":id", found->id);
             update->run();
+            list_written();
+            if (vat_changes)
+                vat_index_.reset();
         }
         transaction.commit();
         return found->id;
@@ -225,6 +255,9 @@ std::optional<qint64> Database::ensure_customer(const QString& name, const QStri
     insert->bind(":vat", given_vat);
     insert->run();
     const qint64 id = connection_.last_insert_id();
+    // Any earlier client with the same number keeps it: the first one by id is the one found.
+    if (vat_index_ && !key.isEmpty() && !vat_index_->contains(key))
+        vat_index_->insert(key, id);
     transaction.commit();
     return id;
 }
@@ -238,6 +271,7 @@ qint64 Database::add_customer(const QString& name, const QString& vat_number, co
     insert->bind(":email", email.trimmed());
     insert->bind(":rate", hourly_rate_cents);
     insert->run();
+    vat_index_.reset();
     return connection_.last_insert_id();
 }
 
@@ -251,6 +285,8 @@ void Database::update_customer(qint64 id, const QString& name, const QString& va
     update->bind(":rate", hourly_rate_cents);
     update->bind(":id", id);
     update->run();
+    list_written();
+    vat_index_.reset();
 }
 
 int Database::count_customer_entries(qint64 id) {
@@ -285,6 +321,7 @@ int Database::delete_customer(qint64 id) {
                                                 : "DELETE FROM customers WHERE id = :id");
     change->bind(":id", id);
     change->run();
+    vat_index_.reset();
     transaction.commit();
     return count;
 }
@@ -330,6 +367,7 @@ void Database::add_entry(const EntryValues& values) {
     insert->bind(":billable", values.billable);
     insert->bind(":created", clock_.timestamp());
     insert->run();
+    entry_written(connection_.last_insert_id());
 }
 
 void Database::update_entry(qint64 id, const EntryValues& values) {
@@ -345,12 +383,19 @@ void Database::update_entry(qint64 id, const EntryValues& values) {
     update->bind(":billable", values.billable);
     update->bind(":id", id);
     update->run();
+    entry_written(id);
+}
+
+void Database::entry_written(qint64 id) {
+    if (written_entry_ids_.size() <= MAX_PATCHED_ENTRIES)
+        written_entry_ids_.push_back(id);
 }
 
 void Database::delete_entry(qint64 id) {
     auto query = connection_.query("DELETE FROM entries WHERE id = :id");
     query->bind(":id", id);
     query->run();
+    entry_written(id);
 }
 
 void Database::mark_entries_billed(const std::vector<qint64>& ids, qint64 order_id) {
@@ -378,6 +423,8 @@ void Database::mark_entries_billed(const std::vector<qint64>& ids, qint64 order_
     }
     if (transaction)
         transaction->commit();
+    for (const qint64 id : ids)
+        entry_written(id);
 }
 
 bool Database::import_mobile_entry(const IncomingEntry& entry) {
@@ -434,6 +481,7 @@ Database::MobileEntryOutcome Database::import_mobile_entry_outcome(const Incomin
     insert->bind(":role", entry.employee_role.value_or(QString()));
     insert->bind(":number", entry.employee_number.value_or(QString()));
     insert->run();
+    entry_written(connection_.last_insert_id());
     transaction.commit();
     return MobileEntryOutcome::Added;
 }

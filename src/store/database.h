@@ -4,6 +4,7 @@
 #include "store/sqlite.h"
 #include "store/store_error.h"
 
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -70,6 +71,15 @@ public:
     // list); nothing when the store holds something only the joined query reads correctly. `pattern` is the
     // LIKE pattern itself; project 0 means every category.
     std::optional<std::vector<EntryRow>> read_entry_list(const QString& pattern, qint64 project_id);
+    // One entry as entries() gives it, read by id; nothing when there is none (or entries() leaves it out).
+    std::optional<EntryRow> entry(qint64 id);
+    // Brings the window's entry list, as entries() gave it, up to date with the store. The entries this
+    // connection wrote since the last call are read by id and patched into the list in their places; the whole
+    // list is read anew on the first call, after another connection (a second instance, another program)
+    // committed, after a write that changes many rows (a client's name or rate), or when the list holds a
+    // row whose order memory cannot see as the store does. True when it read the whole list. One list only:
+    // the writes are handed to the first caller.
+    bool update_entry_list(std::vector<EntryRow>& list);
     void add_entry(const EntryValues& values);
     void update_entry(qint64 id, const EntryValues& values);
     void delete_entry(qint64 id);
@@ -84,9 +94,28 @@ public:
 
 private:
     void create_schema();
+    void read_joined_rows(sql::Statement& query, std::vector<EntryRow>& rows);
+    std::vector<EntryRow> entries_by_id(const std::vector<qint64>& ids);
+    bool patch_entry_list(std::vector<EntryRow>& list, std::vector<qint64> ids);
+    qint64 data_version();
+    // The first client by id whose VAT number normalises to `key`, active or not.
+    std::optional<ClientRow> customer_with_vat(const QString& key);
+    // An entry this connection wrote, for the next update_entry_list().
+    void entry_written(qint64 id);
+    // A write that may change what many rows show.
+    void list_written() { list_stale_ = true; }
     std::vector<QString> column_names(const char* table);
 
     sql::Connection connection_;
     const Clock& clock_;
     std::size_t full_list_size_hint_ = 0;
+    // What update_entry_list() has not yet seen: the entries written, or a write that touches the whole list.
+    std::vector<qint64> written_entry_ids_;
+    bool list_stale_ = true;
+    std::optional<qint64> seen_data_version_;
+    static constexpr std::size_t MAX_PATCHED_ENTRIES = 5000;
+    // Normalised VAT number → the first client by id with it, as of data version vat_index_version_; kept up
+    // to date with this connection's own new clients, dropped on any other change of a VAT number.
+    std::optional<QHash<QString, qint64>> vat_index_;
+    qint64 vat_index_version_ = 0;
 };

@@ -7,7 +7,9 @@
 // and entries() runs the joined query instead. It never gives a different list.
 #include "store/database.h"
 
-#include "core/text_case.h"
+#include "store/entry_search.h"
+
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,20 +20,44 @@
 
 namespace {
 
-// The joined entry list; the search and category conditions switch themselves off when not given.
-constexpr const char* ENTRY_QUERY =
-    "SELECT e.id, e.project_id, e.work_date, e.start_time, e.end_time, e.description, e.billable, e.created_at,"
-    " e.customer_id, e.billit_order_id, e.billed_at, e.mobile_source_id, e.mobile_employee, e.mobile_company,"
-    " e.mobile_employee_role, e.mobile_employee_number,"
-    " p.name AS project_name, p.color AS project_color,"
-    " COALESCE(c.name, '') AS customer_name, COALESCE(c.vat_number, '') AS customer_vat_number,"
-    " COALESCE(c.email, '') AS customer_email, COALESCE(c.hourly_rate_cents, 0) AS customer_hourly_rate_cents"
-    " FROM entries e"
-    " JOIN projects p ON p.id = e.project_id"
+// The joined entry list: its columns and joins, then the search and category conditions (which switch
+// themselves off when not given) and the order.
+#define ENTRY_SELECT                                                                                            \
+    "SELECT e.id, e.project_id, e.work_date, e.start_time, e.end_time, e.description, e.billable, e.created_at," \
+    " e.customer_id, e.billit_order_id, e.billed_at, e.mobile_source_id, e.mobile_employee, e.mobile_company,"  \
+    " e.mobile_employee_role, e.mobile_employee_number,"                                                        \
+    " p.name AS project_name, p.color AS project_color,"                                                        \
+    " COALESCE(c.name, '') AS customer_name, COALESCE(c.vat_number, '') AS customer_vat_number,"                \
+    " COALESCE(c.email, '') AS customer_email, COALESCE(c.hourly_rate_cents, 0) AS customer_hourly_rate_cents"  \
+    " FROM entries e"                                                                                           \
+    " JOIN projects p ON p.id = e.project_id"                                                                   \
     " LEFT JOIN customers c ON c.id = e.customer_id"
+constexpr const char* ENTRY_QUERY =
+    ENTRY_SELECT
     " WHERE (:pattern IS NULL OR lower(e.description) LIKE :pattern OR lower(COALESCE(c.name, '')) LIKE :pattern)"
     " AND (:project = 0 OR e.project_id = :project)"
     " ORDER BY e.work_date DESC, e.start_time DESC, e.id DESC";
+// Rows of the joined list by id, in no particular order; the ids follow as parameters.
+constexpr const char* ENTRY_BY_ID = ENTRY_SELECT " WHERE e.id IN (";
+#undef ENTRY_SELECT
+
+// Whether a column holds text that memory compares and matches exactly as SQLite does.
+bool plain_text(const sql::Statement& row, int column) {
+    if (!row.is_text(column))
+        return false;
+    const std::string_view bytes = row.text_bytes(column);
+    return bytes.find('\0') == std::string_view::npos && QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8();
+}
+
+bool ascii_text(const sql::Statement& row, int column) {
+    if (!row.is_text(column))
+        return false;
+    for (const char c : row.text_bytes(column)) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
 // Hands out one shared QString for each short text that repeats over the rows (dates and times), so a long
 // entry list holds each of them once instead of once per row. Such a text is found by its bytes packed into
@@ -154,6 +180,8 @@ public:
         entry.billed_at = row.optional_text(column.billed);
         entry.mobile_source_id = row.optional_text(column.source);
         entry.sender = senders_.get(row, column.sender);
+        entry.plain_order = ascii_text(row, column.date) && ascii_text(row, column.start);
+        entry.plain_description = plain_text(row, column.description);
     }
 
 private:
@@ -168,15 +196,7 @@ const char* Database::entry_list_sql() {
 }
 
 std::vector<EntryRow> Database::entries(const QString& search, std::optional<qint64> project_id) {
-    QString pattern;
-    if (!search.isEmpty()) {
-        QString lowered = full_lower(search);
-        // A capital sigma at the end of the search text ends the typed word, not necessarily the stored one
-        // ("ΟΔΟΣ" must find "οδος" and "οδοσήμανση"): there either form of sigma matches.
-        if (search.endsWith(QChar(0x03A3)) && lowered.endsWith(QChar(0x03C2)))
-            lowered.back() = QLatin1Char('_');
-        pattern = QLatin1Char('%') + lowered + QLatin1Char('%');
-    }
+    const QString pattern = entry_search_pattern(search);
     if (std::optional<std::vector<EntryRow>> rows = read_entry_list(pattern, project_id.value_or(0)))
         return std::move(*rows);
     auto query = connection_.query(ENTRY_QUERY);
@@ -185,18 +205,22 @@ std::vector<EntryRow> Database::entries(const QString& search, std::optional<qin
     else
         query->bind(":pattern", pattern);
     query->bind(":project", project_id.value_or(0));
+    std::vector<EntryRow> rows;
+    read_joined_rows(*query, rows);
+    return rows;
+}
 
-    const sql::Statement& row = *query;
+void Database::read_joined_rows(sql::Statement& query, std::vector<EntryRow>& rows) {
+    const sql::Statement& row = query;
     const EntryColumns columns(row);
     const int project_name = row.column("project_name"), project_color = row.column("project_color"),
               customer_name = row.column("customer_name"), vat = row.column("customer_vat_number"),
               email = row.column("customer_email"), rate = row.column("customer_hourly_rate_cents");
-    std::vector<EntryRow> rows;
     EntryReader reader;
     // Category and client fields repeat on every row of the same category or client: read them once per id.
     std::unordered_map<qint64, std::shared_ptr<const EntryCategory>> categories;
     std::unordered_map<qint64, std::shared_ptr<const EntryClient>> clients;
-    while (query->step()) {
+    while (query.step()) {
         EntryRow& entry = rows.emplace_back();
         reader.read(entry, row, columns);
 
@@ -209,8 +233,10 @@ std::vector<EntryRow> Database::entries(const QString& search, std::optional<qin
         entry.category = category->second;
 
         const auto read_client = [&] {
+            // COALESCE gives the empty text for an entry without client.
+            const bool plain = row.is_null(columns.customer) || plain_text(row, customer_name);
             return std::make_shared<const EntryClient>(
-                EntryClient{row.text(customer_name), row.text(vat), row.text(email), row.integer(rate)});
+                EntryClient{row.text(customer_name), row.text(vat), row.text(email), row.integer(rate), plain});
         };
         // A reference that is not a whole number matches no client, whatever whole number it rounds to.
         if (!row.is_null(columns.customer) && !row.is_integer(columns.customer)) {
@@ -223,7 +249,93 @@ std::vector<EntryRow> Database::entries(const QString& search, std::optional<qin
             client = clients.emplace(client_key, read_client()).first;
         entry.client = client->second;
     }
+}
+
+std::vector<EntryRow> Database::entries_by_id(const std::vector<qint64>& ids) {
+    std::vector<EntryRow> rows;
+    const std::size_t per_statement = static_cast<std::size_t>(std::max(1, connection_.parameter_limit()));
+    for (std::size_t first = 0; first < ids.size(); first += per_statement) {
+        const std::size_t count = std::min(per_statement, ids.size() - first);
+        std::string text = ENTRY_BY_ID;
+        for (std::size_t i = 0; i < count; ++i)
+            text += i == 0 ? "?" : ",?";
+        text += ")";
+        auto statement = connection_.prepare(text);
+        for (std::size_t i = 0; i < count; ++i)
+            statement->bind_at(static_cast<int>(i) + 1, ids[first + i]);
+        read_joined_rows(*statement, rows);
+    }
     return rows;
+}
+
+std::optional<EntryRow> Database::entry(qint64 id) {
+    std::vector<EntryRow> rows = entries_by_id({id});
+    if (rows.size() != 1)
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+namespace {
+// The list's order: newest first by work date, start time and id.
+bool listed_before(const EntryRow& a, const EntryRow& b) {
+    if (const int date = a.work_date.compare(b.work_date); date != 0)
+        return date > 0;
+    if (const int start = a.start_time.compare(b.start_time); start != 0)
+        return start > 0;
+    return a.id > b.id;
+}
+} // namespace
+
+bool Database::patch_entry_list(std::vector<EntryRow>& list, std::vector<qint64> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<EntryRow> written = entries_by_id(ids);
+    // Only rows whose order memory sees as the store does can be placed; anything else is read anew.
+    if (!std::all_of(written.begin(), written.end(), [](const EntryRow& row) { return row.plain_order; }))
+        return false;
+    bool plain = true;
+    std::erase_if(list, [&](const EntryRow& row) {
+        plain = plain && row.plain_order;
+        return std::binary_search(ids.begin(), ids.end(), row.id);
+    });
+    if (!plain)
+        return false;
+    // The written rows merged in from the back: every row moves at most once, and only those after the first
+    // place that changes.
+    std::sort(written.begin(), written.end(), listed_before);
+    std::size_t kept = list.size(), added = written.size(), place = kept + added;
+    list.resize(place);
+    while (added > 0) {
+        if (kept > 0 && listed_before(written[added - 1], list[kept - 1]))
+            list[--place] = std::move(list[--kept]);
+        else
+            list[--place] = std::move(written[--added]);
+    }
+    return true;
+}
+
+bool Database::update_entry_list(std::vector<EntryRow>& list) {
+    const sql::ReadSnapshot snapshot(connection_);
+    const qint64 version = data_version();
+    std::vector<qint64> written;
+    written.swap(written_entry_ids_);
+    const bool patchable = !list_stale_ && seen_data_version_ == version && written.size() <= MAX_PATCHED_ENTRIES;
+    // Until this read succeeds the list counts as stale, so a failed read is never taken as a patched list.
+    list_stale_ = true;
+    bool read_all = false;
+    if (!patchable || (!written.empty() && !patch_entry_list(list, std::move(written)))) {
+        list = entries();
+        read_all = true;
+    }
+    list_stale_ = false;
+    seen_data_version_ = version;
+    return read_all;
+}
+
+qint64 Database::data_version() {
+    auto query = connection_.query("PRAGMA data_version");
+    query->step();
+    return query->integer(0);
 }
 
 // The entry list without the joined and ordered query: the order comes from the newest-first index alone (no
@@ -249,8 +361,10 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
     {
         auto query = connection_.query("SELECT id, name, vat_number, email, hourly_rate_cents FROM customers");
         while (query->step()) {
+            // The joined query reads a client without name as the empty text.
+            const bool plain = query->is_null(1) || plain_text(*query, 1);
             auto client = std::make_shared<const EntryClient>(
-                EntryClient{query->text(1), query->text(2), query->text(3), query->integer(4)});
+                EntryClient{query->text(1), query->text(2), query->text(3), query->integer(4), plain});
             if (!query->is_integer(0) || !clients.emplace(query->integer(0), std::move(client)).second)
                 return std::nullopt;
         }

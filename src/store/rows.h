@@ -34,6 +34,9 @@ struct EntryClient {
     QString vat_number;
     QString email;
     qint64 hourly_rate_cents = 0;
+    // The name was stored as valid UTF-8 text without NUL characters (or not at all): memory matches it as the
+    // store's search does.
+    bool plain_name = true;
 };
 
 // Who sent an imported entry from the companion app; every row with the same four values shares one.
@@ -63,6 +66,11 @@ struct EntryRow {
     std::shared_ptr<const EntryCategory> category;
     std::shared_ptr<const EntryClient> client;
     std::shared_ptr<const EntrySender> sender; // none: nothing sent
+    // How the store held the row, set by the list read. The work date and start time were ASCII text, so
+    // comparing them as QStrings gives the store's order (a list of such rows can be patched in place).
+    bool plain_order = false;
+    // The description was valid UTF-8 text without NUL characters: memory matches it as the store's search does.
+    bool plain_description = false;
 
     const QString& project_name() const { return category_fields().name; }
     const QString& project_color() const { return category_fields().color; }
@@ -74,6 +82,7 @@ struct EntryRow {
     const std::optional<QString>& mobile_company() const { return sender_fields().company; }
     const std::optional<QString>& mobile_employee_role() const { return sender_fields().employee_role; }
     const std::optional<QString>& mobile_employee_number() const { return sender_fields().employee_number; }
+    bool plain_client_name() const { return client_fields().plain_name; }
 
 private:
     const EntryCategory& category_fields() const {

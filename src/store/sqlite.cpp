@@ -138,6 +138,10 @@ bool Statement::is_integer(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_INTEGER;
 }
 
+bool Statement::is_text(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_TEXT;
+}
+
 std::optional<qint64> Statement::optional_integer(int column) const {
     if (is_null(column))
         return std::nullopt;

@@ -53,6 +53,7 @@ public:
     std::optional<QString> optional_text(int column) const;
     bool is_null(int column) const;
     bool is_integer(int column) const;
+    bool is_text(int column) const;
 
     int column_count() const;
     QString column_name(int column) const;

@@ -6,6 +6,7 @@
 #include "core/palette.h"
 #include "invoicing/csv_export.h"
 #include "store/database.h"
+#include "store/entry_search.h"
 #include "ui/narrow_row.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
@@ -14,7 +15,6 @@
 #include "views/entry_table.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -49,7 +49,8 @@ EntriesView::EntriesView(const ViewContext& ctx) : ctx_(ctx) {
         QStringLiteral("QLineEdit { padding: 7px 6px; border: 1px solid %1; background: %2; }").arg(p.LINE, p.PANEL));
     search_->setPlaceholderText(
         T(QStringLiteral("Zoeken in omschrijving en klant"), QStringLiteral("Search description and client")));
-    search_->installEventFilter(this);
+    // Every change of the text finds anew; keys that change nothing (arrows, Shift) cost nothing.
+    connect(search_, &QLineEdit::textChanged, this, [this] { refresh_entries(); });
     finding->addWidget(search_);
 
     filter_ = new QComboBox(this);
@@ -104,18 +105,12 @@ EntriesView::EntriesView(const ViewContext& ctx) : ctx_(ctx) {
     column->addWidget(panel, 1);
 }
 
-bool EntriesView::eventFilter(QObject* watched, QEvent* event) {
-    // Every key released in the search field re-queries the list at once.
-    if (watched == search_ && event->type() == QEvent::KeyRelease)
-        refresh_entries();
-    return QFrame::eventFilter(watched, event);
-}
-
 void EntriesView::update_filter_choices(const std::vector<CategoryRow>& projects) {
     const QString chosen = filter_->currentText();
     QStringList choices{all_categories()};
     for (const CategoryRow& category : projects)
         choices << category.name;
+    categories_ = projects;
     filter_->clear();
     filter_->addItems(choices);
     const int index = choices.indexOf(chosen);
@@ -123,23 +118,28 @@ void EntriesView::update_filter_choices(const std::vector<CategoryRow>& projects
 }
 
 void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries) {
+    if (all_entries)
+        all_entries_ = all_entries;
     std::optional<qint64> project_id;
-    const QString chosen = filter_->currentText();
-    for (const CategoryRow& category : ctx_.db.projects()) {
-        if (category.name == chosen) {
-            project_id = category.id;
-            break;
-        }
-    }
+    const int chosen = filter_->currentIndex();
+    if (chosen > 0 && static_cast<std::size_t>(chosen) <= categories_.size())
+        project_id = categories_[static_cast<std::size_t>(chosen - 1)].id;
     const QString search = search_->text();
     // An empty list after a search or a category choice means nothing matched, not that there is nothing.
     const bool narrowed = !search.isEmpty() || project_id.has_value();
     table_->set_empty_text(narrowed ? T(QStringLiteral("Niets gevonden"), QStringLiteral("Nothing found"))
                                     : T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
-    if (all_entries && search.isEmpty() && !project_id)
-        table_->fill(all_entries);
-    else
-        table_->fill(ctx_.db.entries(search, project_id));
+    if (all_entries_) {
+        if (!narrowed) {
+            table_->fill(all_entries_);
+            return;
+        }
+        if (std::optional<std::vector<std::uint32_t>> found = find_entries(*all_entries_, search, project_id)) {
+            table_->fill(all_entries_, std::move(*found));
+            return;
+        }
+    }
+    table_->fill(ctx_.db.entries(search, project_id));
 }
 
 void EntriesView::delete_selected() {

@@ -24,8 +24,9 @@ public:
 
     // The filter's choices anew from the active categories, keeping the chosen one while it exists.
     void update_filter_choices(const std::vector<CategoryRow>& projects);
-    // Queries the store for the search text and the chosen category and fills the table. When the caller
-    // already holds the full entry list, it is used as it is while no search or filter applies.
+    // Fills the table with the entries of the search text and the chosen category. Given the full entry list,
+    // the view keeps it and finds the entries in it, with the store's own matching; without one (or when the
+    // list holds texts only the store matches exactly) the store is asked.
     void refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries = nullptr);
     // Opens the entry dialog for the selected entry (also on a double-click).
     void edit_selected();
@@ -44,13 +45,12 @@ Q_SIGNALS:
     // the owner passes it to the invoicing side, which also gives the button its text.
     void invoice_requested(std::optional<qint64> entry_id);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     ViewContext ctx_;
     QLineEdit* search_ = nullptr;
     QComboBox* filter_ = nullptr;
     EntryTable* table_ = nullptr;
     QPushButton* invoicing_action_button_ = nullptr;
+    std::shared_ptr<const std::vector<EntryRow>> all_entries_;
+    std::vector<CategoryRow> categories_; // the filter's choices after the first
 };

@@ -40,14 +40,16 @@ constexpr int MINIMUM_COLUMN_WIDTH = 50;
 
 } // namespace
 
-void EntryTableModel::set_entries(std::shared_ptr<const std::vector<EntryRow>> entries) {
+void EntryTableModel::set_entries(std::shared_ptr<const std::vector<EntryRow>> entries,
+                                  std::optional<std::vector<std::uint32_t>> shown) {
     beginResetModel();
     entries_ = std::move(entries);
+    shown_ = std::move(shown);
     endResetModel();
 }
 
 int EntryTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_->size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_ ? shown_->size() : entries_->size());
 }
 
 int EntryTableModel::columnCount(const QModelIndex& parent) const {
@@ -84,11 +86,11 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return cell_text((*entries_)[static_cast<std::size_t>(index.row())], index.column());
+        return cell_text(entry(index.row()), index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     if (role == Qt::UserRole)
-        return (*entries_)[static_cast<std::size_t>(index.row())].id;
+        return entry(index.row()).id;
     return QVariant();
 }
 
@@ -143,8 +145,9 @@ void EntryTable::fill(std::vector<EntryRow> entries) {
     model_->set_entries(std::make_shared<const std::vector<EntryRow>>(std::move(entries)));
 }
 
-void EntryTable::fill(std::shared_ptr<const std::vector<EntryRow>> entries) {
-    model_->set_entries(std::move(entries));
+void EntryTable::fill(std::shared_ptr<const std::vector<EntryRow>> entries,
+                      std::optional<std::vector<std::uint32_t>> shown) {
+    model_->set_entries(std::move(entries), std::move(shown));
 }
 
 std::optional<qint64> EntryTable::selected_id() const {
@@ -154,14 +157,13 @@ std::optional<qint64> EntryTable::selected_id() const {
     const int row = rows.constFirst().row();
     if (row < 0 || row >= model_->rowCount())
         return std::nullopt;
-    return model_->entries()[static_cast<std::size_t>(row)].id;
+    return model_->entry(row).id;
 }
 
 void EntryTable::select_id(qint64 id) {
-    const auto& entries = model_->entries();
-    for (std::size_t row = 0; row < entries.size(); ++row) {
-        if (entries[row].id == id) {
-            selectRow(static_cast<int>(row));
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->entry(row).id == id) {
+            selectRow(row);
             return;
         }
     }
@@ -171,9 +173,5 @@ std::optional<EntryRow> selected_entry(Database& db, const EntryTable* table) {
     const std::optional<qint64> id = table->selected_id();
     if (!id)
         return std::nullopt;
-    for (EntryRow& entry : db.entries()) {
-        if (entry.id == *id)
-            return std::move(entry);
-    }
-    return std::nullopt;
+    return db.entry(*id);
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,9 +20,15 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Replaces every row; no row stays selected. The list may be shared with other views.
-    void set_entries(std::shared_ptr<const std::vector<EntryRow>> entries);
-    const std::vector<EntryRow>& entries() const { return *entries_; }
+    // Replaces every row; no row stays selected. The list may be shared with other views. With `shown`, the
+    // rows are those places in the list, in that order; without, the whole list.
+    void set_entries(std::shared_ptr<const std::vector<EntryRow>> entries,
+                     std::optional<std::vector<std::uint32_t>> shown = std::nullopt);
+    // The entry of a row (0 ≤ row < rowCount()).
+    const EntryRow& entry(int row) const {
+        const auto at = static_cast<std::size_t>(row);
+        return (*entries_)[shown_ ? (*shown_)[at] : at];
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -33,6 +40,7 @@ public:
 
 private:
     std::shared_ptr<const std::vector<EntryRow>> entries_ = std::make_shared<const std::vector<EntryRow>>();
+    std::optional<std::vector<std::uint32_t>> shown_;
 };
 
 // The table of entries shown in the entries view and on the dashboard: eight columns, the three text
@@ -45,7 +53,8 @@ public:
     explicit EntryTable(QWidget* parent = nullptr);
 
     void fill(std::vector<EntryRow> entries);
-    void fill(std::shared_ptr<const std::vector<EntryRow>> entries);
+    void fill(std::shared_ptr<const std::vector<EntryRow>> entries,
+              std::optional<std::vector<std::uint32_t>> shown = std::nullopt);
     // The id of the selected row's entry, or nothing without a selection.
     std::optional<qint64> selected_id() const;
     // Selects the row of the entry with this id (when listed).
@@ -65,5 +74,6 @@ private:
     QString empty_text_;
 };
 
-// The entry of the table's selected row, read anew from the store; nothing without a selection.
+// The entry of the table's selected row, read anew from the store by its id; nothing without a selection or
+// when the entry is gone.
 std::optional<EntryRow> selected_entry(Database& db, const EntryTable* table);

@@ -80,10 +80,10 @@ struct DraftFixture : BillitViewFixture {
     }
 
     QString billit_cell(const QString& description) {
-        const std::vector<EntryRow>& rows = table()->entry_model()->entries();
-        for (const EntryRow& row : rows) {
-            if (row.description == description)
-                return EntryTableModel::cell_text(row, EntryTableModel::Billit);
+        const EntryTableModel* model = table()->entry_model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->entry(row).description == description)
+                return EntryTableModel::cell_text(model->entry(row), EntryTableModel::Billit);
         }
         return QString();
     }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/rows.h"
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The entry search, in the store and in memory. The store filters with SQLite's LIKE (no ESCAPE, ASCII letters
+// matching either case, '%' any run of characters, '_' any one character) against the description and the
+// client name; the in-memory search gives exactly the rows that query gives, from a list already read.
+
+// The LIKE pattern for a typed search text: its full lower-case form between two '%'; empty for an empty text.
+// A capital sigma at the end of the search text ends the typed word, not necessarily the stored one ("ΟΔΟΣ"
+// must find "οδος" and "οδοσήμανση"): there either form of sigma matches.
+QString entry_search_pattern(const QString& search);
+
+// One LIKE pattern, matched as SQLite matches it against a valid UTF-8 text without NUL characters.
+class LikePattern {
+public:
+    explicit LikePattern(const QString& pattern);
+    bool matches(QStringView text) const;
+
+private:
+    std::vector<char32_t> pattern_;  // code points up to the first NUL, ASCII letters in lower case
+    std::u16string literal_;         // the text between the '%'s of a "%text%" pattern without '_'
+    bool substring_ = false;         // the pattern is such a "%text%"
+};
+
+// The places in `entries` (an entry list as Database::entries() gives it, in its order) of the entries that
+// Database::entries(search, project_id) would give, in the same order. Nothing when the list holds an entry
+// whose texts the store may match differently than memory does (not stored as valid UTF-8 text), or when the
+// search text cannot be matched at all; the store's own query answers then.
+std::optional<std::vector<std::uint32_t>> find_entries(const std::vector<EntryRow>& entries, const QString& search,
+                                                       std::optional<qint64> project_id);
