@@ -167,6 +167,9 @@ struct EntryColumns {
 class EntryReader {
 public:
     void read(EntryRow& entry, const sql::Statement& row, const EntryColumns& column) {
+        // Types first: reading a value as text may convert it, after which SQLite no longer tells its type.
+        entry.plain_order = ascii_text(row, column.date) && ascii_text(row, column.start);
+        entry.plain_description = plain_text(row, column.description);
         entry.id = row.integer(column.id);
         entry.project_id = row.integer(column.project);
         entry.work_date = texts_.get(row.text_bytes(column.date));
@@ -180,8 +183,6 @@ public:
         entry.billed_at = row.optional_text(column.billed);
         entry.mobile_source_id = row.optional_text(column.source);
         entry.sender = senders_.get(row, column.sender);
-        entry.plain_order = ascii_text(row, column.date) && ascii_text(row, column.start);
-        entry.plain_description = plain_text(row, column.description);
     }
 
 private:

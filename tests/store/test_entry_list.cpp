@@ -4,11 +4,14 @@
 #include "support/fixed_clock.h"
 
 #include "store/database.h"
+#include "store/entry_search.h"
 #include "store/paths.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -112,6 +115,26 @@ void fill(sql::Connection& raw) {
              "  NULL, NULL, NULL)");
 }
 
+// The ids of the rows in the list.
+QList<qint64> ids_of(const std::vector<EntryRow>& rows) {
+    QList<qint64> ids;
+    for (const EntryRow& row : rows)
+        ids << row.id;
+    return ids;
+}
+
+QList<qint64> ids_at(const std::vector<EntryRow>& rows, const std::vector<std::uint32_t>& places) {
+    QList<qint64> ids;
+    for (const std::uint32_t place : places)
+        ids << rows[place].id;
+    return ids;
+}
+
+EntryValues entry_values(const QString& date, const QString& start, const QString& description,
+                         std::optional<qint64> client = std::nullopt) {
+    return EntryValues{client, 1, date, start, QStringLiteral("23:00"), description, 1};
+}
+
 } // namespace
 
 class TestEntryList : public QObject {
@@ -206,6 +229,196 @@ private Q_SLOTS:
             QVERIFY(by_description.at("same slot")->sender);
             QVERIFY(!by_description.at("third in the slot, CAFÉ")->sender);
         }
+    }
+
+    // The search in memory against the store's own query, over stores with odd texts and odd search texts.
+    // Where memory cannot match a text exactly as SQLite does, it must say so and leave the answer to the store.
+    void search_in_memory_matches_the_store_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("in_memory");
+        QTest::newRow("plain") << u""_s << true;
+        QTest::newRow("accents, capitals beyond ASCII, a character outside the basic plane")
+            << "UPDATE entries SET description = 'ÉCOLE école Straße 😀x ΟΔΟΣ οδος οδοσήμανση' WHERE id = 2;"
+               "UPDATE customers SET name = 'İstanbul Ǆemal K' WHERE id = 2"
+            << true;
+        QTest::newRow("a number as description (kept as text)")
+            << u"UPDATE entries SET description = 12.5 WHERE id = 3"_s << true;
+        QTest::newRow("a description stored as bytes") << u"UPDATE entries SET description = x'6D6F6E74' WHERE id = 3"_s
+                                                       << false;
+        QTest::newRow("a NUL in a description")
+            << u"UPDATE entries SET description = CAST(x'6D6F6E00617A' AS TEXT) WHERE id = 1"_s << false;
+        QTest::newRow("bytes that are no UTF-8")
+            << u"UPDATE entries SET description = CAST(x'6DC36F6E74' AS TEXT) WHERE id = 6"_s << false;
+        QTest::newRow("a client name stored as bytes") << u"UPDATE customers SET name = x'4D6F6E74' WHERE id = 1"_s
+                                                       << false;
+        QTest::newRow("client deleted") << u"DELETE FROM customers WHERE id = 1"_s << true;
+    }
+    void search_in_memory_matches_the_store() {
+        QFETCH(QString, change);
+        QFETCH(bool, in_memory);
+        QTemporaryDir folder;
+        qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        FixedClock clock;
+        Database db(db_path(), clock);
+        {
+            sql::Connection raw(db_path());
+            fill(raw);
+            if (!change.isEmpty())
+                raw.exec(change.toUtf8().constData());
+        }
+        const std::vector<EntryRow> all = db.entries();
+        const QStringList searches = {u"mont"_s, u"MONT"_s, u"%"_s, u"_"_s, u"%%"_s, u"m%t"_s, u"m_n"_s, u"café"_s,
+                                      u"CAFÉ"_s, u"é"_s, u"É"_s, u"ss"_s, u"ß"_s, u"ΟΔΟΣ"_s, u"οδοσ"_s,
+                                      u"😀"_s, u"_x"_s, u"i̇"_s, u"İ"_s, u"ǆ"_s, u"k"_s, u"\u212A"_s, u"e%"_s,
+                                      u"%e"_s, QString(u"mon\0"_s), QString(u"\0"_s), u"zzz"_s, u" "_s, u"'"_s};
+        for (const qint64 project : {0, 1, 7}) {
+            for (const QString& search : searches) {
+                const std::optional<std::vector<std::uint32_t>> found = find_entries(all, search, project);
+                QCOMPARE(found.has_value(), in_memory);
+                if (found)
+                    QCOMPARE(ids_at(all, *found), ids_of(db.entries(search, project)));
+            }
+        }
+    }
+
+    // Many random texts and patterns from a small alphabet of awkward characters: memory and SQLite agree.
+    void search_in_memory_matches_random_texts() {
+        QTemporaryDir folder;
+        qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        FixedClock clock;
+        Database db(db_path(), clock);
+        const QStringList alphabet = {u"a"_s, u"A"_s, u"b"_s, u"é"_s, u"É"_s, u"σ"_s, u"ς"_s, u"Σ"_s, u"😀"_s,
+                                      u"%"_s, u"_"_s, u" "_s, u"ab"_s, u"ß"_s};
+        QRandomGenerator random(4711);
+        const auto text = [&](int longest) {
+            QString result;
+            for (int length = random.bounded(longest + 1); length > 0; --length)
+                result += alphabet[random.bounded(static_cast<int>(alphabet.size()))];
+            return result;
+        };
+        auto writes = db.write_batch();
+        for (int i = 0; i < 300; ++i)
+            db.add_entry(entry_values(u"2024-06-03"_s, u"09:00"_s, text(8)));
+        writes.commit();
+        const std::vector<EntryRow> all = db.entries();
+        int matched = 0;
+        for (int i = 0; i < 300; ++i) {
+            const QString search = text(4);
+            const std::optional<std::vector<std::uint32_t>> found = find_entries(all, search, std::nullopt);
+            QVERIFY(found);
+            const QList<qint64> expected = ids_of(db.entries(search, std::nullopt));
+            QVERIFY2(ids_at(all, *found) == expected, qPrintable(search));
+            matched += expected.isEmpty() || expected.size() == static_cast<qsizetype>(all.size()) ? 0 : 1;
+        }
+        QVERIFY(matched > 100); // most searches find some rows and not others
+    }
+
+    // After every kind of write the window's list, patched or read anew, is exactly what a full read gives.
+    void kept_list_follows_every_write() {
+        QTemporaryDir folder;
+        qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        FixedClock clock;
+        Database db(db_path(), clock);
+        fill(*std::make_unique<sql::Connection>(db_path()));
+        std::vector<EntryRow> list;
+        QVERIFY(db.update_entry_list(list)); // the first call reads everything
+        QVERIFY(!db.update_entry_list(list)); // nothing written: nothing read
+        QCOMPARE(lines(list), lines(db.entries()));
+
+        const auto id_of = [&](const QString& description) {
+            for (const EntryRow& row : db.entries())
+                if (row.description == description)
+                    return row.id;
+            return qint64(-1);
+        };
+        struct Step {
+            const char* what;
+            std::function<void()> write;
+            bool reads_all;
+        };
+        const std::vector<Step> steps = {
+            {"a new entry at the top", [&] { db.add_entry(entry_values("2025-01-01", "08:00", "top")); }, false},
+            {"a new entry tied in date and time with others",
+             [&] { db.add_entry(entry_values("2024-06-03", "09:00", "tie", 1)); }, false},
+            {"a new entry at the bottom", [&] { db.add_entry(entry_values("2020-01-01", "08:00", "bottom")); }, false},
+            {"an entry moved to another day",
+             [&] { db.update_entry(id_of("top"), entry_values("2023-01-01", "07:00", "moved", 2)); }, false},
+            {"an entry deleted", [&] { db.delete_entry(id_of("afternoon")); }, false},
+            {"entries billed",
+             [&] {
+                 db.mark_entries_billed({id_of("tie"), id_of("bottom")}, 912);
+             },
+             false},
+            {"an entry imported",
+             [&] {
+                 IncomingEntry entry;
+                 entry.device_entry_id = "m-1";
+                 entry.work_date = "2024-06-03";
+                 entry.start_time = "09:00";
+                 entry.end_time = "09:30";
+                 entry.customer_name = "Nieuwe klant";
+                 entry.task_description = "imported";
+                 QVERIFY(db.import_mobile_entry(entry));
+             },
+             false},
+            {"several writes, one of them undone",
+             [&] {
+                 db.add_entry(entry_values("2024-07-01", "10:00", "kept"));
+                 auto batch = db.write_batch();
+                 db.add_entry(entry_values("2024-07-02", "10:00", "undone"));
+                 db.delete_entry(id_of("kept"));
+             },
+             false},
+            {"a client renamed: every row of it changes",
+             [&] { db.update_customer(1, "Acme NV", "BE0123456789", "a@acme.test", 7000); }, true},
+            {"another program writes",
+             [&] {
+                 sql::Connection(db_path()).exec("UPDATE entries SET description = 'elsewhere' WHERE id = 1");
+             },
+             true},
+            {"an entry of a store whose dates are not all text",
+             [&] {
+                 sql::Connection(db_path()).exec("UPDATE entries SET work_date = x'32303234' WHERE id = 2");
+                 db.update_entry_list(list);
+                 db.add_entry(entry_values("2024-06-03", "09:00", "beside a number"));
+             },
+             true},
+        };
+        for (const Step& step : steps) {
+            step.write();
+            QVERIFY2(db.update_entry_list(list) == step.reads_all, step.what);
+            QVERIFY2(lines(list) == lines(db.entries()), step.what);
+        }
+    }
+
+    // The VAT number of an import is looked up in an index; it must answer as reading every client would.
+    void vat_lookup_follows_changes() {
+        QTemporaryDir folder;
+        qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        FixedClock clock;
+        Database db(db_path(), clock);
+        const qint64 first = db.add_customer("Eerste", "BE 0123.456.789");
+        db.add_customer("Tweede", "NL1");
+        QCOMPARE(db.ensure_customer("Eerste", "be0123456789"), first);
+
+        // A new client made while the index exists is found by its number.
+        const std::optional<qint64> third = db.ensure_customer("Derde", "FR99");
+        QCOMPARE(db.ensure_customer("Derde", "fr 99"), third);
+
+        // A client made in a batch that was undone is not found; its id may be given out again.
+        {
+            auto batch = db.write_batch();
+            QVERIFY(db.ensure_customer("Vierde", "DE77"));
+        }
+        const std::optional<qint64> other = db.ensure_customer("Ander", "DK55");
+        QCOMPARE(db.customer(*other)->name, u"Ander"_s);
+        const std::optional<qint64> fourth = db.ensure_customer("Vierde", "DE77");
+        QCOMPARE(db.customer(*fourth)->name, u"Vierde"_s);
+        QVERIFY(fourth != other);
+
+        // Another program gives an older client a number: the first client by id with it is the one found.
+        sql::Connection(db_path()).exec("UPDATE customers SET vat_number = 'NL 1' WHERE name = 'Eerste'");
+        QCOMPARE(db.ensure_customer("Eerste", "NL1"), first);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -241,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(filter->currentText(), QStringLiteral("Alle categorieën"));
         QCOMPARE(column(table, EntryTableModel::Description), QStringList({"admin", "admin acme", "acme werk"}));
 
-        QTest::keyClicks(view->search_field(), "acm"); // every key release re-queries
+        QTest::keyClicks(view->search_field(), "acm"); // every change of the text finds anew
         QCOMPARE(column(table, EntryTableModel::Description), QStringList({"admin acme", "acme werk"}));
         filter->setCurrentText("Administratie");
         Q_EMIT filter->activated(filter->currentIndex());
@@ -254,9 +255,37 @@ private Q_SLOTS:
         QCOMPARE(column(table, EntryTableModel::Description), QStringList({"admin acme"}));
         QVERIFY(!table->selected_id());
 
-        view->search_field()->clear();
-        QTest::keyClick(view->search_field(), Qt::Key_Left); // an arrow key re-queries too
+        QTest::keyClick(view->search_field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view->search_field(), Qt::Key_Backspace);
         QCOMPARE(column(table, EntryTableModel::Description), QStringList({"admin", "admin acme"}));
+
+        // Keys that leave the text as it is find nothing anew.
+        QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
+        QTest::keyClick(view->search_field(), Qt::Key_Left);
+        QTest::keyClick(view->search_field(), Qt::Key_Shift);
+        QTest::keyClick(view->search_field(), Qt::Key_Control);
+        QCOMPARE(resets.count(), 0);
+        QTest::keyClick(view->search_field(), Qt::Key_W);
+        QCOMPARE(resets.count(), 1);
+    }
+
+    // Texts that only the store matches exactly (bytes stored by another program) are searched by the store.
+    void search_of_a_store_with_odd_texts() {
+        AppFixture fixture([](Database& db) {
+            db.add_entry(values("2024-06-03", "09:00", "10:00", "gewoon"));
+            db.add_entry(values("2024-06-04", "09:00", "10:00", "oud"));
+        });
+        // "oud", a NUL, " mont": the store reads a text up to a NUL, memory would read on.
+        sql::Connection(db_path()).exec(
+            "UPDATE entries SET description = CAST(x'6F756400206D6F6E74' AS TEXT) WHERE description = 'oud'");
+        fixture.app->refresh_all();
+        EntriesView* view = fixture.app->entries_view();
+        QTest::keyClicks(view->search_field(), "OUD");
+        QCOMPARE(view->table()->model()->rowCount(), 1);
+        QTest::keyClick(view->search_field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(view->search_field(), "MONT");
+        QCOMPARE(view->table()->model()->rowCount(), 0);
+        QCOMPARE(view->table()->shown_empty_text(), u"Niets gevonden"_s);
     }
 
     void filter_falls_back_when_its_category_is_gone() {
