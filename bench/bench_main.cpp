@@ -1,19 +1,26 @@
-// Measures what a user waits for at 1k, 10k and 100k entries, each beside the raw SQLite query it rests on:
-// start-up to the first painted window (and peak memory), one refresh cycle, one search keystroke, the
-// import of a 100-entry hours message and the draft-invoice preview of a client with 1,000 unbilled entries.
-// Run: cmake -DTAVIMOSTO_BENCH=ON ..., then build/bench/tavimosto_bench [--sizes 1000,10000] [--json file].
+// Measures what a user waits for at 10k, 100k and 1M entries, driving the real window (offscreen): a key in
+// the search field until the table is repainted, a click on Opslaan until the window is refreshed and
+// repainted, opening an entry until its dialog shows, a delete, the import of a 100-entry document, and
+// start-up from process start to the first painted window with its peak memory. Beside them, measured in the
+// same run: the floor (SQLite's C API reading every column the list needs, no join), a minimal Qt window's
+// start-up, and the older reference figures (the joined query stepped without reading, a full list read).
+// Run: cmake -DTAVIMOSTO_BENCH=ON ..., then build/bench/tavimosto_bench [--sizes 10000,100000] [--json file].
 #include "data_generator.h"
 
 #include "app/hours_app.h"
 #include "core/clock.h"
 #include "incoming/hours_reader.h"
+#include "incoming/incoming_view.h"
 #include "invoicing/draft_invoice.h"
 #include "store/database.h"
 #include "store/paths.h"
-#include "ui/dialog_prompter.h"
+#include "support/scripted_prompter.h"
 #include "views/entries_view.h"
+#include "views/entry_dialog.h"
+#include "views/entry_table.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,37 +28,110 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 namespace {
 
-constexpr int RUNS = 5;
+constexpr int RUNS = 7;
 
-// One run first, not counted: it fills SQLite's page cache and lets the allocator settle, as the program's
-// own earlier refreshes would have.
-double median_ms(const std::function<void()>& work, int runs = RUNS) {
-    work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
+// A figure over several runs: the median with the lowest and the highest.
+struct Spread {
+    double median = -1, low = -1, high = -1;
+};
+
+Spread spread_of(std::vector<double> times) {
+    if (times.empty())
+        return {};
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {times[times.size() / 2], times.front(), times.back()};
 }
 
-// The raw query: every row stepped through, no column read, as cheap as SQLite itself can give it.
-double raw_query_ms(const QString& path, const QString& search) {
+QJsonValue json(const Spread& figure) {
+    return QJsonArray{figure.median, figure.low, figure.high};
+}
+
+double elapsed_ms(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// One run first, not counted: it fills SQLite's page cache and lets the allocator settle, as the program's
+// own earlier work would have.
+Spread measure(const std::function<void()>& work, int runs = RUNS) {
+    work();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(elapsed_ms(work));
+    return spread_of(times);
+}
+
+// Delivers what an input left posted (the table's reset, the update requests) and paints what became dirty,
+// as the event loop does before the user sees the result.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// The floor: every column of every entry that the list needs, read through SQLite's C API without join or
+// order, texts as bytes.
+Spread floor_scan(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT id, project_id, work_date, start_time, end_time, description, billable, created_at,"
+                       " customer_id, billit_order_id, billed_at, mobile_source_id, mobile_employee, mobile_company,"
+                       " mobile_employee_role, mobile_employee_number FROM entries",
+                       -1, &statement, nullptr);
+    volatile std::size_t checksum = 0;
+    const Spread figure = measure([&] {
+        std::size_t sum = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < 16; ++column) {
+                if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+                    sum += static_cast<std::size_t>(sqlite3_column_int64(statement, column));
+                } else {
+                    const unsigned char* text = sqlite3_column_text(statement, column);
+                    sum += text ? static_cast<std::size_t>(sqlite3_column_bytes(statement, column)) : 0;
+                }
+            }
+        }
+        sqlite3_reset(statement);
+        checksum = checksum + sum;
+    });
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return figure;
+}
+
+// The floor of every save: one write that changes nothing, committed (and synced to disk) by SQLite itself.
+Spread commit_floor(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const Spread figure = measure([&] {
+        sqlite3_exec(db, "UPDATE entries SET billable = 1 - billable WHERE id = 1", nullptr, nullptr, nullptr);
+    });
+    sqlite3_close(db);
+    return figure;
+}
+
+// The older reference: the joined query, every row stepped through, no column read.
+Spread raw_query(const QString& path, const QString& search) {
     sql::Connection connection(path);
-    return median_ms([&] {
+    return measure([&] {
         auto query = connection.prepare(Database::entry_list_sql());
         if (search.isEmpty())
             query->bind_null(":pattern");
@@ -63,31 +143,47 @@ double raw_query_ms(const QString& path, const QString& search) {
     });
 }
 
-double raw_duplicate_checks_ms(const QString& path, int count) {
-    sql::Connection connection(path);
-    return median_ms([&] {
-        for (int i = 0; i < count; ++i) {
-            auto query = connection.query("SELECT 1 FROM entries WHERE mobile_source_id = :source LIMIT 1");
-            query->bind(":source", QStringLiteral("absent-%1").arg(i));
-            query->step();
-        }
-    });
-}
-
-// Runs in a fresh process: builds the window, shows it and waits for its first paint.
-int measure_startup() {
-    DialogPrompter prompter;
-    QElapsedTimer timer;
-    timer.start();
-    HoursApp window(db_path(), system_clock(), prompter);
-    window.show();
+// In a fresh process: the program's window (or, with `minimal`, a window with one label) shown and painted
+// once. Prints a line when painted, then the peak memory.
+int child_startup(bool minimal) {
+    ScriptedPrompter prompter;
+    std::unique_ptr<QWidget> window;
+    if (minimal) {
+        auto label = std::make_unique<QLabel>(QStringLiteral("Tavimosto"));
+        label->resize(1280, 800);
+        window = std::move(label);
+    } else {
+        window = std::make_unique<HoursApp>(db_path(), system_clock(), prompter);
+    }
+    window->show();
     QCoreApplication::processEvents();
-    window.grab(); // paints the whole window once, as the first expose does
-    const double ms = timer.nsecsElapsed() / 1e6;
+    window->grab(); // paints the whole window once, as the first expose does
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    QTextStream(stdout) << ms << ' ' << usage.ru_maxrss / 1024.0 << Qt::endl;
+    QTextStream(stdout) << "painted " << usage.ru_maxrss / 1024.0 << Qt::endl;
     return 0;
+}
+
+// Process start to first paint, measured from outside; the peak memory the child reports.
+std::pair<Spread, Spread> startup(const QString& program, bool minimal) {
+    std::vector<double> times, memory;
+    for (int i = 0; i < RUNS; ++i) {
+        QProcess child;
+        QElapsedTimer timer;
+        timer.start();
+        child.start(program, {minimal ? QStringLiteral("--minimal-window") : QStringLiteral("--startup")});
+        QByteArray line;
+        while (!line.contains('\n') && child.waitForReadyRead(120000))
+            line += child.readAllStandardOutput();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        child.waitForFinished(120000);
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 2 && words[0] == "painted") {
+            times.push_back(ms);
+            memory.push_back(words[1].toDouble());
+        }
+    }
+    return {spread_of(times), spread_of(memory)};
 }
 
 // A store of the given size in the data folder that LOCALAPPDATA names, with a client that has 1,000
@@ -101,22 +197,176 @@ void prepare_store(int size) {
                     " VALUES ('Preview BV', 'BE0999999999', 'preview@example.test', 6550)");
     connection.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
                     " INSERT INTO entries (project_id, work_date, start_time, end_time, description, billable,"
-                    " created_at, customer_id) SELECT 1, '2025-02-03', '09:00', '10:30', 'voorbeeld', 1,"
+                    " created_at, customer_id) SELECT 1, '2025-02-03', '09:00', '10:00', 'voorbeeld', 1,"
                     " '2025-02-03T18:00:00', (SELECT id FROM customers WHERE name = 'Preview BV') FROM n");
 }
 
-// For a profiler: refresh cycles only, on the store in LOCALAPPDATA, each timed beside the raw list query.
-int refresh_loop() {
-    DialogPrompter prompter;
-    HoursApp window(db_path(), system_clock(), prompter);
-    QTextStream out(stdout);
-    out << "store file " << QFileInfo(db_path()).size() / 1048576.0 << " MiB, entry row " << sizeof(EntryRow)
-        << " bytes" << Qt::endl;
-    for (int i = 0; i < 20; ++i)
-        out << "refresh_all " << median_ms([&] { window.refresh_all(); }, 1) << " ms, entries "
-            << median_ms([&] { window.db().entries(); }, 1) << " ms, raw " << raw_query_ms(db_path(), QString())
-            << " ms" << Qt::endl;
-    return 0;
+template <typename T> T* find(QWidget* parent, const char* name) {
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s", name);
+    return found;
+}
+
+EntryDialog* open_dialog(HoursApp& window) {
+    settle();
+    auto* dialog = window.findChild<EntryDialog*>();
+    if (!dialog)
+        qFatal("no entry dialog");
+    return dialog;
+}
+
+// The interactions of the window at one size. `window` shows the entries view.
+QJsonObject measure_window(HoursApp& window, ScriptedPrompter& prompter, const QString& documents) {
+    QJsonObject result;
+    EntriesView* view = window.entries_view();
+    QLineEdit* search = view->search_field();
+    EntryTable* table = view->table();
+    QPushButton* edit = find<QPushButton>(view, "edit");
+    QPushButton* remove = find<QPushButton>(view, "delete");
+    search->setFocus();
+    settle();
+
+    // Typing "mont" letter by letter, then taking it back; the first letter narrows the whole list.
+    std::vector<double> first, further, modifier;
+    for (int run = 0; run <= RUNS; ++run) {
+        std::vector<double>& firsts = run == 0 ? modifier : first; // the first run only warms up
+        firsts.push_back(elapsed_ms([&] {
+            QTest::keyClick(search, Qt::Key_M);
+            settle();
+        }));
+        for (const Qt::Key key : {Qt::Key_O, Qt::Key_N, Qt::Key_T})
+            further.push_back(elapsed_ms([&] {
+                QTest::keyClick(search, key);
+                settle();
+            }));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(search, Qt::Key_Backspace);
+        settle();
+    }
+    modifier.clear();
+    for (int run = 0; run < RUNS; ++run)
+        modifier.push_back(elapsed_ms([&] {
+            QTest::keyClick(search, Qt::Key_Shift);
+            settle();
+        }));
+    result["keystroke_first_ms"] = json(spread_of(first));
+    result["keystroke_further_ms"] = json(spread_of(further));
+    result["modifier_key_ms"] = json(spread_of(modifier));
+
+    // Opening the newest entry: the Edit button until its dialog is shown.
+    std::vector<double> opening;
+    for (int run = 0; run < RUNS; ++run) {
+        table->selectRow(0);
+        opening.push_back(elapsed_ms([&] {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            settle();
+        }));
+        open_dialog(window)->reject();
+        settle();
+    }
+    result["open_entry_ms"] = json(spread_of(opening));
+
+    // A new entry: Opslaan until the window is refreshed and repainted.
+    std::vector<double> saving;
+    for (int run = 0; run < RUNS; ++run) {
+        window.open_entry_dialog();
+        EntryDialog* dialog = open_dialog(window);
+        find<QComboBox>(dialog, "customer")->setEditText(QStringLiteral("Klant 7"));
+        find<QLineEdit>(dialog, "description")->setText(QStringLiteral("nieuw werk %1").arg(run));
+        find<QLineEdit>(dialog, "date")->setText(QStringLiteral("2026-03-%1").arg(run + 1, 2, 10, QLatin1Char('0')));
+        find<QLineEdit>(dialog, "start")->setText(QStringLiteral("09:00"));
+        find<QLineEdit>(dialog, "end")->setText(QStringLiteral("10:30"));
+        QPushButton* save = find<QPushButton>(dialog, "save");
+        saving.push_back(elapsed_ms([&] {
+            QTest::mouseClick(save, Qt::LeftButton);
+            settle();
+        }));
+    }
+    result["save_new_ms"] = json(spread_of(saving));
+
+    // An edit of an older entry that moves it to another day.
+    std::vector<double> editing;
+    for (int run = 0; run < RUNS; ++run) {
+        table->selectRow(1000 + run);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        EntryDialog* dialog = open_dialog(window);
+        find<QLineEdit>(dialog, "description")->setText(QStringLiteral("gewijzigd %1").arg(run));
+        find<QLineEdit>(dialog, "date")->setText(QStringLiteral("2022-01-%1").arg(run + 3, 2, 10, QLatin1Char('0')));
+        QPushButton* save = find<QPushButton>(dialog, "save");
+        editing.push_back(elapsed_ms([&] {
+            QTest::mouseClick(save, Qt::LeftButton);
+            settle();
+        }));
+    }
+    result["save_edit_ms"] = json(spread_of(editing));
+
+    // Deleting the selected entry: the click, the question answered yes, the refresh and repaint.
+    std::vector<double> deleting;
+    for (int run = 0; run < RUNS; ++run) {
+        table->selectRow(500 + run);
+        deleting.push_back(elapsed_ms([&] {
+            QTest::mouseClick(remove, Qt::LeftButton);
+            settle();
+        }));
+    }
+    result["delete_ms"] = json(spread_of(deleting));
+
+    // Importing a 100-entry document through the incoming view, until the window is refreshed.
+    window.show_view(QStringLiteral("incoming"));
+    settle();
+    QPushButton* open_document = find<QPushButton>(window.incoming_view(), "open_document");
+    std::vector<double> importing;
+    for (int run = 0; run <= RUNS; ++run) {
+        const QString path = QStringLiteral("%1/single-%2.tavimosto").arg(documents).arg(run);
+        write_hours_document(path, 100, QStringLiteral("single-%1").arg(run));
+        prompter.files.push_back(path);
+        const double ms = elapsed_ms([&] {
+            QTest::mouseClick(open_document, Qt::LeftButton);
+            settle();
+        });
+        if (run > 0)
+            importing.push_back(ms);
+    }
+    result["import_document_100_ms"] = json(spread_of(importing));
+
+    // A hundred such documents one after the other.
+    QStringList paths;
+    for (int run = 0; run < 100; ++run) {
+        paths << QStringLiteral("%1/row-%2.tavimosto").arg(documents).arg(run);
+        write_hours_document(paths.back(), 100, QStringLiteral("row-%1").arg(run));
+    }
+    result["import_100_documents_s"] = elapsed_ms([&] {
+                                           for (const QString& path : paths) {
+                                               prompter.files.push_back(path);
+                                               QTest::mouseClick(open_document, Qt::LeftButton);
+                                               settle();
+                                           }
+                                       }) /
+                                       1000.0;
+    window.show_view(QStringLiteral("entries"));
+    settle();
+    if (prompter.texts().filter(QStringLiteral("mislukt")).size() > 0 || table->model()->rowCount() == 0)
+        qFatal("an interaction failed: %s", qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+    return result;
+}
+
+// 100 imported entries naming VAT numbers, against a store with 50,000 clients that have one.
+QJsonObject measure_vat_import() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("vat.db"));
+    generate_store(path, 1000);
+    add_vat_clients(path, 50000);
+    Database db(path, system_clock());
+    int round = 0;
+    const auto import = [&] {
+        const HoursImport result = import_hours_message(db, hours_message(100, QStringLiteral("vat-%1").arg(round++), true));
+        if (result.failure || result.stored.size() != 100)
+            qFatal("the VAT import stored %d entries: %s", static_cast<int>(result.stored.size()),
+                   qPrintable(result.failure ? failure_message(*result.failure) : skipped_entries_text(result)));
+    };
+    const double cold = elapsed_ms(import);
+    return QJsonObject{{"vat_import_100_first_ms", cold}, {"vat_import_100_ms", json(measure(import))}};
 }
 
 QJsonObject measure_size(int size, const QString& program) {
@@ -126,51 +376,48 @@ QJsonObject measure_size(int size, const QString& program) {
     const QString path = db_path();
 
     QJsonObject result{{"entries", size}};
-    // Start-up in a fresh process, so that the peak memory is the start-up's own.
-    std::vector<double> startup, memory;
-    for (int i = 0; i < RUNS; ++i) {
-        QProcess child;
-        child.start(program, {QStringLiteral("--startup")});
-        child.waitForFinished(120000);
-        const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-        if (figures.size() == 2) {
-            startup.push_back(figures[0].toDouble());
-            memory.push_back(figures[1].toDouble());
-        }
-    }
-    std::sort(startup.begin(), startup.end());
-    std::sort(memory.begin(), memory.end());
-    result["startup_ms"] = startup.empty() ? -1 : startup[startup.size() / 2];
-    result["startup_peak_mib"] = memory.empty() ? -1 : memory[memory.size() / 2];
+    const auto [program_startup, program_memory] = startup(program, false);
+    const auto [minimal_startup, minimal_memory] = startup(program, true);
+    result["startup_ms"] = json(program_startup);
+    result["startup_peak_mib"] = json(program_memory);
+    result["minimal_window_startup_ms"] = json(minimal_startup);
+    result["minimal_window_peak_mib"] = json(minimal_memory);
+    const Spread floor = floor_scan(path);
+    result["floor_scan_ms"] = json(floor);
+    result["commit_floor_ms"] = json(commit_floor(path));
+    result["raw_joined_query_ms"] = json(raw_query(path, QString()));
 
-    const double raw_list = raw_query_ms(path, QString());
-    const double raw_like = raw_query_ms(path, QStringLiteral("mont"));
-    result["raw_full_list_ms"] = raw_list;
-    result["raw_like_ms"] = raw_like;
-
-    DialogPrompter prompter;
+    ScriptedPrompter prompter;
     HoursApp window(db_path(), system_clock(), prompter);
-    result["refresh_all_ms"] = median_ms([&] { window.refresh_all(); });
+    window.resize(1280, 800);
+    window.show();
+    window.show_view(QStringLiteral("entries"));
+    settle();
+    result["full_list_read_ms"] = json(measure([&] { window.db().entries(); }));
+    result["refresh_unchanged_ms"] = json(measure([&] { window.refresh_all(); }));
 
-    EntriesView* view = window.entries_view();
-    view->search_field()->setText(QStringLiteral("mont"));
-    result["search_keystroke_ms"] = median_ms([&] { view->refresh_entries(); });
-    view->search_field()->clear();
+    const QJsonObject interactions = measure_window(window, prompter, folder.path());
+    for (auto figure = interactions.begin(); figure != interactions.end(); ++figure)
+        result[figure.key()] = figure.value();
 
-    int round = 0;
-    result["import_100_ms"] = median_ms([&] {
-        const QString message = hours_message(100, QStringLiteral("bench-%1").arg(round++));
-        import_hours_message(window.db(), message);
-    });
-    result["raw_100_duplicate_checks_ms"] = raw_duplicate_checks_ms(path, 100);
-
-    result["preview_1000_ms"] = median_ms([&] {
+    result["preview_1000_ms"] = json(measure([&] {
         const std::vector<EntryRow> entries = window.db().entries();
         const auto selected = std::find_if(entries.begin(), entries.end(),
                                            [](const EntryRow& row) { return row.customer_name() == "Preview BV"; });
         prepare_billit_draft(*selected, window.db().customers(), entries);
-    });
+    }));
     return result;
+}
+
+QString figure_text(const QJsonValue& value) {
+    if (value.isArray()) {
+        const QJsonArray figure = value.toArray();
+        return QStringLiteral("%1 (%2–%3)")
+            .arg(figure[0].toDouble(), 0, 'f', 1)
+            .arg(figure[1].toDouble(), 0, 'f', 1)
+            .arg(figure[2].toDouble(), 0, 'f', 1);
+    }
+    return QString::number(value.toDouble(), 'f', 1);
 }
 
 } // namespace
@@ -180,17 +427,21 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QStringList arguments = application.arguments();
     if (arguments.contains(QStringLiteral("--startup")))
-        return measure_startup();
-    // For profiling one part on its own: LOCALAPPDATA=folder tavimosto_bench --generate 100000, then
-    // LOCALAPPDATA=folder tavimosto_bench --startup or --refresh-loop.
-    if (arguments.contains(QStringLiteral("--refresh-loop")))
-        return refresh_loop();
+        return child_startup(false);
+    if (arguments.contains(QStringLiteral("--minimal-window")))
+        return child_startup(true);
+    // For profiling on its own: LOCALAPPDATA=folder tavimosto_bench --generate 100000, then
+    // LOCALAPPDATA=folder tavimosto_bench --startup.
+    // --vat-only: only the import against many VAT clients.
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--generate")); at >= 0 && at + 1 < arguments.size()) {
         prepare_store(arguments[at + 1].toInt());
         return 0;
     }
 
-    QList<int> sizes = {1000, 10000, 100000};
+    const bool vat_only = arguments.contains(QStringLiteral("--vat-only"));
+    QList<int> sizes = {10000, 100000, 1000000};
+    if (vat_only)
+        sizes.clear();
     QString json_path = QStringLiteral("bench-results.json");
     for (int i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--sizes")) {
@@ -203,24 +454,27 @@ int main(int argc, char* argv[]) {
     }
 
     QTextStream out(stdout);
-    const QStringList columns = {"entries",        "startup_ms",       "startup_peak_mib",
-                                 "refresh_all_ms", "raw_full_list_ms", "search_keystroke_ms",
-                                 "raw_like_ms",    "import_100_ms",    "raw_100_duplicate_checks_ms",
-                                 "preview_1000_ms"};
-    for (const QString& column : columns)
-        out << qSetFieldWidth(column.size() + 2) << column;
-    out << qSetFieldWidth(0) << Qt::endl;
+    out << "Milliseconds (MiB for memory), median (lowest–highest) of " << RUNS << " runs" << Qt::endl;
     QJsonArray results;
     for (const int size : sizes) {
         const QJsonObject result = measure_size(size, application.applicationFilePath());
-        for (const QString& column : columns)
-            out << qSetFieldWidth(column.size() + 2) << QString::number(result[column].toDouble(), 'f', 1);
-        out << qSetFieldWidth(0) << Qt::endl;
+        out << "== " << size << " entries" << Qt::endl;
+        for (auto figure = result.begin(); figure != result.end(); ++figure) {
+            if (figure.key() != QLatin1String("entries"))
+                out << "  " << qSetFieldWidth(30) << Qt::left << figure.key() << qSetFieldWidth(0)
+                    << figure_text(figure.value()) << Qt::endl;
+        }
         results.append(result);
     }
+    const QJsonObject vat = measure_vat_import();
+    out << "== 100 entries with VAT numbers against 50,000 VAT clients" << Qt::endl;
+    for (auto figure = vat.begin(); figure != vat.end(); ++figure)
+        out << "  " << qSetFieldWidth(30) << Qt::left << figure.key() << qSetFieldWidth(0)
+            << figure_text(figure.value()) << Qt::endl;
     QFile file(json_path);
     if (file.open(QIODevice::WriteOnly))
-        file.write(QJsonDocument(QJsonObject{{"runs_per_figure", RUNS}, {"results", results}}).toJson());
+        file.write(
+            QJsonDocument(QJsonObject{{"runs_per_figure", RUNS}, {"results", results}, {"vat_import", vat}}).toJson());
     out << "Written to " << json_path << Qt::endl;
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,20 +88,52 @@ void generate_store(const QString& path, int entry_count, unsigned seed) {
     connection.exec("COMMIT");
 }
 
-QString hours_message(int count, const QString& id_prefix) {
+namespace {
+
+QJsonObject hours_payload(int count, const QString& id_prefix, bool with_vat) {
     QJsonArray entries;
     for (int i = 0; i < count; ++i) {
-        entries.append(QJsonObject{{"id", QStringLiteral("%1-%2").arg(id_prefix).arg(i)},
-                                   {"date", "2025-03-07"},
-                                   {"start", "08:00"},
-                                   {"end", "12:30"},
-                                   {"customer", QStringLiteral("Klant %1").arg(i % 200 + 1)},
-                                   {"task", "Montage van de installatie"},
-                                   {"category", QStringLiteral("Categorie %1").arg(i % 17 + 4)}});
+        QJsonObject entry{{"id", QStringLiteral("%1-%2").arg(id_prefix).arg(i)},
+                          {"date", "2025-03-07"},
+                          {"start", "08:00"},
+                          {"end", "12:30"},
+                          {"customer", QStringLiteral("Klant %1").arg(i % 200 + 1)},
+                          {"task", "Montage van de installatie"},
+                          {"category", QStringLiteral("Categorie %1").arg(i % 17 + 4)}};
+        if (with_vat) {
+            const int client = (i * 397) % 50000 + 1;
+            entry["customer"] = QStringLiteral("Btw-klant %1").arg(client);
+            entry["customerVat"] = QStringLiteral("BE 0%1").arg(200000000 + client);
+        }
+        entries.append(entry);
     }
-    const QJsonObject payload{{"version", 2}, {"employeeName", "Piet"}, {"entries", entries}};
-    const QByteArray encoded = QJsonDocument(payload)
+    return QJsonObject{{"version", 2}, {"employeeName", "Piet"}, {"entries", entries}};
+}
+
+} // namespace
+
+QString hours_message(int count, const QString& id_prefix, bool with_vat) {
+    const QByteArray encoded = QJsonDocument(hours_payload(count, id_prefix, with_vat))
                                    .toJson(QJsonDocument::Compact)
                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QStringLiteral("Uren van Piet\nVEDO_RASK_DATA:") + QString::fromLatin1(encoded);
+}
+
+bool write_hours_document(const QString& path, int count, const QString& id_prefix) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(QJsonDocument(hours_payload(count, id_prefix, false)).toJson(QJsonDocument::Compact)) > 0;
+}
+
+void add_vat_clients(const QString& path, int count) {
+    sql::Connection connection(path);
+    connection.exec("BEGIN");
+    auto insert = connection.prepare("INSERT INTO customers (name, vat_number) VALUES (?, ?)");
+    for (int i = 1; i <= count; ++i) {
+        insert->bind_at(1, QStringLiteral("Btw-klant %1").arg(i));
+        insert->bind_at(2, QStringLiteral("BE0%1").arg(200000000 + i));
+        insert->run();
+        insert->reset();
+    }
+    connection.exec("COMMIT");
 }

@@ -242,7 +242,8 @@ std::optional<qint64> Database::ensure_customer(const QString& name, const QStri
             update->bind(":id", found->id);
             update->run();
             list_written();
-            if (vat_changes)
+            // A number written in another form keeps its place in the index; another number does not.
+            if (vat_changes && normalize_vat(found->vat_number) != key)
                 vat_index_.reset();
         }
         transaction.commit();
