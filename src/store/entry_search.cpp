@@ -108,8 +108,17 @@ bool LikePattern::matches(QStringView text) const {
     return p == m;
 }
 
+bool narrows_search(const QString& earlier, const QString& search) {
+    if (earlier.isEmpty() || !earlier.isValidUtf16() || !search.isValidUtf16())
+        return false;
+    const QString before = entry_search_pattern(earlier);
+    const QString now = entry_search_pattern(search);
+    return now.startsWith(QStringView(before).chopped(1));
+}
+
 std::optional<std::vector<std::uint32_t>> find_entries(const std::vector<EntryRow>& entries, const QString& search,
-                                                       std::optional<qint64> project_id) {
+                                                       std::optional<qint64> project_id,
+                                                       const std::vector<std::uint32_t>* within) {
     // The store refuses a text with an unpaired surrogate; its answer stands.
     if (!search.isValidUtf16())
         return std::nullopt;
@@ -118,15 +127,29 @@ std::optional<std::vector<std::uint32_t>> find_entries(const std::vector<EntryRo
         pattern_text.isEmpty() ? std::nullopt : std::optional<LikePattern>(LikePattern(pattern_text));
     const qint64 project = project_id.value_or(0);
     std::vector<std::uint32_t> found;
-    for (std::size_t at = 0; at < entries.size(); ++at) {
+    // Nothing when any row of the list is not plain; rows left out earlier were all plain (or that earlier
+    // call would have given nothing).
+    const auto look_at = [&](std::size_t at) {
         const EntryRow& entry = entries[at];
         if (!entry.plain_description || !entry.plain_client_name())
-            return std::nullopt;
+            return false;
         if (project != 0 && entry.project_id != project)
-            continue;
+            return true;
         if (pattern && !pattern->matches(entry.description) && !pattern->matches(entry.customer_name()))
-            continue;
+            return true;
         found.push_back(static_cast<std::uint32_t>(at));
+        return true;
+    };
+    if (within) {
+        for (const std::uint32_t at : *within) {
+            if (at >= entries.size() || !look_at(at))
+                return std::nullopt;
+        }
+        return found;
+    }
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        if (!look_at(at))
+            return std::nullopt;
     }
     return found;
 }

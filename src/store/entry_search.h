@@ -24,14 +24,23 @@ public:
     bool matches(QStringView text) const;
 
 private:
-    std::vector<char32_t> pattern_;  // code points up to the first NUL, ASCII letters in lower case
-    std::u16string literal_;         // the text between the '%'s of a "%text%" pattern without '_'
-    bool substring_ = false;         // the pattern is such a "%text%"
+    std::vector<char32_t> pattern_; // code points up to the first NUL, ASCII letters in lower case
+    std::u16string literal_;        // the text between the '%'s of a "%text%" pattern without '_'
+    bool substring_ = false;        // the pattern is such a "%text%"
 };
 
 // The places in `entries` (an entry list as Database::entries() gives it, in its order) of the entries that
 // Database::entries(search, project_id) would give, in the same order. Nothing when the list holds an entry
 // whose texts the store may match differently than memory does (not stored as valid UTF-8 text), or when the
 // search text cannot be matched at all; the store's own query answers then.
+// With `within` (places an earlier call gave for the same list and category, in order), only those places are
+// looked at: right when the earlier search's pattern, without its closing '%', begins this one's (see
+// narrows_search).
 std::optional<std::vector<std::uint32_t>> find_entries(const std::vector<EntryRow>& entries, const QString& search,
-                                                       std::optional<qint64> project_id);
+                                                       std::optional<qint64> project_id,
+                                                       const std::vector<std::uint32_t>* within = nullptr);
+
+// True when every entry that `search` finds is also found by `earlier` (the same list and category): the
+// earlier pattern, without its closing '%', begins the new one, so whatever the new one matches, the earlier
+// one matches too (its closing '%' takes the rest).
+bool narrows_search(const QString& earlier, const QString& search);

@@ -118,8 +118,11 @@ void EntriesView::update_filter_choices(const std::vector<CategoryRow>& projects
 }
 
 void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries) {
-    if (all_entries)
+    if (all_entries) {
+        // The list may have changed in place: what an earlier search found no longer counts.
         all_entries_ = all_entries;
+        last_found_.reset();
+    }
     std::optional<qint64> project_id;
     const int chosen = filter_->currentIndex();
     if (chosen > 0 && static_cast<std::size_t>(chosen) <= categories_.size())
@@ -134,11 +137,17 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
             table_->fill(all_entries_);
             return;
         }
-        if (std::optional<std::vector<std::uint32_t>> found = find_entries(*all_entries_, search, project_id)) {
+        // Typing on narrows what the previous text found: only those entries are looked at again.
+        const std::vector<std::uint32_t>* within = nullptr;
+        if (last_found_ && last_found_->project_id == project_id && narrows_search(last_found_->search, search))
+            within = &last_found_->places;
+        if (std::optional<std::vector<std::uint32_t>> found = find_entries(*all_entries_, search, project_id, within)) {
+            last_found_ = FoundEntries{search, project_id, *found};
             table_->fill(all_entries_, std::move(*found));
             return;
         }
     }
+    last_found_.reset();
     table_->fill(ctx_.db.entries(search, project_id));
 }
 

@@ -5,6 +5,7 @@
 #include "store/rows.h"
 
 #include <QFrame>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,4 +54,11 @@ private:
     QPushButton* invoicing_action_button_ = nullptr;
     std::shared_ptr<const std::vector<EntryRow>> all_entries_;
     std::vector<CategoryRow> categories_; // the filter's choices after the first
+    // What the last search in the kept list found, until the list changes.
+    struct FoundEntries {
+        QString search;
+        std::optional<qint64> project_id;
+        std::vector<std::uint32_t> places;
+    };
+    std::optional<FoundEntries> last_found_;
 };

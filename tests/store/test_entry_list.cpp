@@ -243,14 +243,14 @@ private Q_SLOTS:
             << true;
         QTest::newRow("a number as description (kept as text)")
             << u"UPDATE entries SET description = 12.5 WHERE id = 3"_s << true;
-        QTest::newRow("a description stored as bytes") << u"UPDATE entries SET description = x'6D6F6E74' WHERE id = 3"_s
-                                                       << false;
+        QTest::newRow("a description stored as bytes")
+            << u"UPDATE entries SET description = x'6D6F6E74' WHERE id = 3"_s << false;
         QTest::newRow("a NUL in a description")
             << u"UPDATE entries SET description = CAST(x'6D6F6E00617A' AS TEXT) WHERE id = 1"_s << false;
         QTest::newRow("bytes that are no UTF-8")
             << u"UPDATE entries SET description = CAST(x'6DC36F6E74' AS TEXT) WHERE id = 6"_s << false;
-        QTest::newRow("a client name stored as bytes") << u"UPDATE customers SET name = x'4D6F6E74' WHERE id = 1"_s
-                                                       << false;
+        QTest::newRow("a client name stored as bytes")
+            << u"UPDATE customers SET name = x'4D6F6E74' WHERE id = 1"_s << false;
         QTest::newRow("client deleted") << u"DELETE FROM customers WHERE id = 1"_s << true;
     }
     void search_in_memory_matches_the_store() {
@@ -267,10 +267,12 @@ private Q_SLOTS:
                 raw.exec(change.toUtf8().constData());
         }
         const std::vector<EntryRow> all = db.entries();
-        const QStringList searches = {u"mont"_s, u"MONT"_s, u"%"_s, u"_"_s, u"%%"_s, u"m%t"_s, u"m_n"_s, u"café"_s,
-                                      u"CAFÉ"_s, u"é"_s, u"É"_s, u"ss"_s, u"ß"_s, u"ΟΔΟΣ"_s, u"οδοσ"_s,
-                                      u"😀"_s, u"_x"_s, u"i̇"_s, u"İ"_s, u"ǆ"_s, u"k"_s, u"\u212A"_s, u"e%"_s,
-                                      u"%e"_s, QString(u"mon\0"_s), QString(u"\0"_s), u"zzz"_s, u" "_s, u"'"_s};
+        const QStringList searches = {u"mont"_s,        u"MONT"_s,   u"%"_s,    u"_"_s,    u"%%"_s,
+                                      u"m%t"_s,         u"m_n"_s,    u"café"_s, u"CAFÉ"_s, u"é"_s,
+                                      u"É"_s,           u"ss"_s,     u"ß"_s,    u"ΟΔΟΣ"_s, u"οδοσ"_s,
+                                      u"😀"_s,           u"_x"_s,     u"i̇"_s,    u"İ"_s,    u"ǆ"_s,
+                                      u"k"_s,           u"\u212A"_s, u"e%"_s,   u"%e"_s,   QString(u"mon\0"_s),
+                                      QString(u"\0"_s), u"zzz"_s,    u" "_s,    u"'"_s};
         for (const qint64 project : {0, 1, 7}) {
             for (const QString& search : searches) {
                 const std::optional<std::vector<std::uint32_t>> found = find_entries(all, search, project);
@@ -287,8 +289,8 @@ private Q_SLOTS:
         qputenv("LOCALAPPDATA", folder.path().toUtf8());
         FixedClock clock;
         Database db(db_path(), clock);
-        const QStringList alphabet = {u"a"_s, u"A"_s, u"b"_s, u"é"_s, u"É"_s, u"σ"_s, u"ς"_s, u"Σ"_s, u"😀"_s,
-                                      u"%"_s, u"_"_s, u" "_s, u"ab"_s, u"ß"_s};
+        const QStringList alphabet = {u"a"_s, u"A"_s, u"b"_s, u"é"_s, u"É"_s, u"σ"_s,  u"ς"_s,
+                                      u"Σ"_s, u"😀"_s, u"%"_s, u"_"_s, u" "_s, u"ab"_s, u"ß"_s};
         QRandomGenerator random(4711);
         const auto text = [&](int longest) {
             QString result;
@@ -301,7 +303,7 @@ private Q_SLOTS:
             db.add_entry(entry_values(u"2024-06-03"_s, u"09:00"_s, text(8)));
         writes.commit();
         const std::vector<EntryRow> all = db.entries();
-        int matched = 0;
+        int matched = 0, narrowed = 0;
         for (int i = 0; i < 300; ++i) {
             const QString search = text(4);
             const std::optional<std::vector<std::uint32_t>> found = find_entries(all, search, std::nullopt);
@@ -309,8 +311,41 @@ private Q_SLOTS:
             const QList<qint64> expected = ids_of(db.entries(search, std::nullopt));
             QVERIFY2(ids_at(all, *found) == expected, qPrintable(search));
             matched += expected.isEmpty() || expected.size() == static_cast<qsizetype>(all.size()) ? 0 : 1;
+
+            // Typing on: when the longer text narrows the search, looking only at what was found suffices.
+            const QString longer = search + text(2);
+            if (narrows_search(search, longer)) {
+                ++narrowed;
+                const std::optional<std::vector<std::uint32_t>> within =
+                    find_entries(all, longer, std::nullopt, &*found);
+                QVERIFY(within);
+                QVERIFY2(ids_at(all, *within) == ids_of(db.entries(longer, std::nullopt)), qPrintable(longer));
+            }
         }
         QVERIFY(matched > 100); // most searches find some rows and not others
+        QVERIFY(narrowed > 100);
+    }
+
+    void narrowing_data() {
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("narrows");
+        QTest::newRow("a letter more") << u"mon"_s << u"mont"_s << true;
+        QTest::newRow("a capital more") << u"mon"_s << u"monT"_s << true;
+        QTest::newRow("a letter less") << u"mont"_s << u"mon"_s << false;
+        QTest::newRow("another text") << u"mon"_s << u"mot"_s << false;
+        QTest::newRow("nothing typed before") << u""_s << u"m"_s << false;
+        // A trailing capital sigma matched either sigma; followed by a letter it is the middle one only.
+        QTest::newRow("sigma, then a letter") << u"ΟΣ"_s << u"ΟΣΑ"_s << false;
+        // Before an apostrophe and the end a capital sigma is final; with a letter after them it is not.
+        QTest::newRow("sigma before an apostrophe") << u"ΟΣ'"_s << u"ΟΣ'Α"_s << false;
+        QTest::newRow("a wildcard more") << u"m"_s << u"m%"_s << true;
+    }
+    void narrowing() {
+        QFETCH(QString, earlier);
+        QFETCH(QString, search);
+        QFETCH(bool, narrows);
+        QCOMPARE(narrows_search(earlier, search), narrows);
     }
 
     // After every kind of write the window's list, patched or read anew, is exactly what a full read gives.
@@ -321,7 +356,7 @@ private Q_SLOTS:
         Database db(db_path(), clock);
         fill(*std::make_unique<sql::Connection>(db_path()));
         std::vector<EntryRow> list;
-        QVERIFY(db.update_entry_list(list)); // the first call reads everything
+        QVERIFY(db.update_entry_list(list));  // the first call reads everything
         QVERIFY(!db.update_entry_list(list)); // nothing written: nothing read
         QCOMPARE(lines(list), lines(db.entries()));
 
@@ -372,9 +407,7 @@ private Q_SLOTS:
             {"a client renamed: every row of it changes",
              [&] { db.update_customer(1, "Acme NV", "BE0123456789", "a@acme.test", 7000); }, true},
             {"another program writes",
-             [&] {
-                 sql::Connection(db_path()).exec("UPDATE entries SET description = 'elsewhere' WHERE id = 1");
-             },
+             [&] { sql::Connection(db_path()).exec("UPDATE entries SET description = 'elsewhere' WHERE id = 1"); },
              true},
             {"an entry of a store whose dates are not all text",
              [&] {
