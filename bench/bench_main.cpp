@@ -360,7 +360,8 @@ QJsonObject measure_vat_import() {
     Database db(path, system_clock());
     int round = 0;
     const auto import = [&] {
-        const HoursImport result = import_hours_message(db, hours_message(100, QStringLiteral("vat-%1").arg(round++), true));
+        const HoursImport result =
+            import_hours_message(db, hours_message(100, QStringLiteral("vat-%1").arg(round++), true));
         if (result.failure || result.stored.size() != 100)
             qFatal("the VAT import stored %d entries: %s", static_cast<int>(result.stored.size()),
                    qPrintable(result.failure ? failure_message(*result.failure) : skipped_entries_text(result)));

@@ -106,6 +106,6 @@ private:
     BillitView* billit_view_ = nullptr;
     SettingsView* settings_view_ = nullptr;
     QTimer tick_;
-    bool tick_failing_ = false; // the last tick failed and its error box was shown
+    bool tick_failing_ = false;                         // the last tick failed and its error box was shown
     std::shared_ptr<std::vector<EntryRow>> entry_list_; // every entry, as the views last got it
 };

@@ -22,18 +22,17 @@ namespace {
 
 // The joined entry list: its columns and joins, then the search and category conditions (which switch
 // themselves off when not given) and the order.
-#define ENTRY_SELECT                                                                                            \
-    "SELECT e.id, e.project_id, e.work_date, e.start_time, e.end_time, e.description, e.billable, e.created_at," \
-    " e.customer_id, e.billit_order_id, e.billed_at, e.mobile_source_id, e.mobile_employee, e.mobile_company,"  \
-    " e.mobile_employee_role, e.mobile_employee_number,"                                                        \
-    " p.name AS project_name, p.color AS project_color,"                                                        \
-    " COALESCE(c.name, '') AS customer_name, COALESCE(c.vat_number, '') AS customer_vat_number,"                \
-    " COALESCE(c.email, '') AS customer_email, COALESCE(c.hourly_rate_cents, 0) AS customer_hourly_rate_cents"  \
-    " FROM entries e"                                                                                           \
-    " JOIN projects p ON p.id = e.project_id"                                                                   \
+#define ENTRY_SELECT                                                                                                   \
+    "SELECT e.id, e.project_id, e.work_date, e.start_time, e.end_time, e.description, e.billable, e.created_at,"       \
+    " e.customer_id, e.billit_order_id, e.billed_at, e.mobile_source_id, e.mobile_employee, e.mobile_company,"         \
+    " e.mobile_employee_role, e.mobile_employee_number,"                                                               \
+    " p.name AS project_name, p.color AS project_color,"                                                               \
+    " COALESCE(c.name, '') AS customer_name, COALESCE(c.vat_number, '') AS customer_vat_number,"                       \
+    " COALESCE(c.email, '') AS customer_email, COALESCE(c.hourly_rate_cents, 0) AS customer_hourly_rate_cents"         \
+    " FROM entries e"                                                                                                  \
+    " JOIN projects p ON p.id = e.project_id"                                                                          \
     " LEFT JOIN customers c ON c.id = e.customer_id"
-constexpr const char* ENTRY_QUERY =
-    ENTRY_SELECT
+constexpr const char* ENTRY_QUERY = ENTRY_SELECT
     " WHERE (:pattern IS NULL OR lower(e.description) LIKE :pattern OR lower(COALESCE(c.name, '')) LIKE :pattern)"
     " AND (:project = 0 OR e.project_id = :project)"
     " ORDER BY e.work_date DESC, e.start_time DESC, e.id DESC";
