@@ -38,7 +38,6 @@
 #include <algorithm>
 #include <functional>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -143,6 +142,19 @@ Spread raw_query(const QString& path, const QString& search) {
     });
 }
 
+// The process's peak resident memory. Not getrusage(): on Linux its maximum carries over from the parent
+// through fork and exec, so a child started by a large benchmark would report the benchmark's size.
+double peak_memory_mib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 // In a fresh process: the program's window (or, with `minimal`, a window with one label) shown and painted
 // once. Prints a line when painted, then the peak memory.
 int child_startup(bool minimal) {
@@ -158,9 +170,7 @@ int child_startup(bool minimal) {
     window->show();
     QCoreApplication::processEvents();
     window->grab(); // paints the whole window once, as the first expose does
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    QTextStream(stdout) << "painted " << usage.ru_maxrss / 1024.0 << Qt::endl;
+    QTextStream(stdout) << "painted " << peak_memory_mib() << Qt::endl;
     return 0;
 }
 
