@@ -61,6 +61,27 @@ ClientRow read_client(const sql::Statement& row) {
 Database::Database(const QString& path, const Clock& clock, std::chrono::milliseconds busy_timeout)
     : connection_(ensure_folder(path), busy_timeout), clock_(clock) {
     create_schema();
+    entry_ids_are_row_ids_ = ids_are_row_ids("entries");
+}
+
+bool Database::ids_are_row_ids(const char* table) {
+    // Only an "INTEGER PRIMARY KEY" of a table with row ids is the row id itself; any other id column (a file
+    // made by another program) may differ from the row id SQLite reports for an insert.
+    auto definition = connection_.prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :name");
+    definition->bind(":name", QString::fromLatin1(table));
+    if (!definition->step() || definition->text(0).contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+        return false;
+    auto info = connection_.prepare(std::string("PRAGMA table_info(") + table + ")");
+    int keys = 0;
+    bool id_is_key = false;
+    while (info->step()) {
+        if (info->integer(info->column("pk")) == 0)
+            continue;
+        ++keys;
+        id_is_key = info->text(info->column("name")) == QLatin1String("id") &&
+                    info->text(info->column("type")).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    }
+    return keys == 1 && id_is_key;
 }
 
 Database::~Database() = default;
@@ -368,7 +389,7 @@ void Database::add_entry(const EntryValues& values) {
     insert->bind(":billable", values.billable);
     insert->bind(":created", clock_.timestamp());
     insert->run();
-    entry_written(connection_.last_insert_id());
+    entry_inserted();
 }
 
 void Database::update_entry(qint64 id, const EntryValues& values) {
@@ -385,6 +406,13 @@ void Database::update_entry(qint64 id, const EntryValues& values) {
     update->bind(":id", id);
     update->run();
     entry_written(id);
+}
+
+void Database::entry_inserted() {
+    if (entry_ids_are_row_ids_)
+        entry_written(connection_.last_insert_id());
+    else
+        list_written();
 }
 
 void Database::entry_written(qint64 id) {
@@ -482,7 +510,7 @@ Database::MobileEntryOutcome Database::import_mobile_entry_outcome(const Incomin
     insert->bind(":role", entry.employee_role.value_or(QString()));
     insert->bind(":number", entry.employee_number.value_or(QString()));
     insert->run();
-    entry_written(connection_.last_insert_id());
+    entry_inserted();
     transaction.commit();
     return MobileEntryOutcome::Added;
 }

@@ -102,6 +102,9 @@ private:
     std::optional<ClientRow> customer_with_vat(const QString& key);
     // An entry this connection wrote, for the next update_entry_list().
     void entry_written(qint64 id);
+    // The entry this connection has just inserted.
+    void entry_inserted();
+    bool ids_are_row_ids(const char* table);
     // A write that may change what many rows show.
     void list_written() { list_stale_ = true; }
     std::vector<QString> column_names(const char* table);
@@ -112,6 +115,7 @@ private:
     // What update_entry_list() has not yet seen: the entries written, or a write that touches the whole list.
     std::vector<qint64> written_entry_ids_;
     bool list_stale_ = true;
+    bool entry_ids_are_row_ids_ = true; // an inserted entry's id is the row id SQLite reports
     std::optional<qint64> seen_data_version_;
     static constexpr std::size_t MAX_PATCHED_ENTRIES = 5000;
     // Normalised VAT number → the first client by id with it, as of data version vat_index_version_; kept up

@@ -206,6 +206,14 @@ private Q_SLOTS:
         QCOMPARE(lines(db.entries()), joined_query(QString(), 0));
         QCOMPARE(lines(db.entries("t", 0)), joined_query("t", 0));
 
+        // An entry added here gets no id of its own: the window's list cannot place it by id, and reads anew.
+        std::vector<EntryRow> list;
+        db.update_entry_list(list);
+        db.add_entry(entry_values("2024-06-03", "09:00", "added here"));
+        QVERIFY(db.update_entry_list(list));
+        QCOMPARE(lines(list), lines(db.entries()));
+        sql::Connection(db_path()).exec("DELETE FROM entries WHERE description = 'added here'");
+
         sql::Connection(db_path()).exec(
             "INSERT INTO entries (id, project_id, work_date, start_time, end_time, description, created_at)"
             " VALUES (10, 3, '2024-06-02', '09:00', '10:00', 'ten again', 'c')");
