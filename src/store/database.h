@@ -116,6 +116,7 @@ private:
     std::vector<qint64> written_entry_ids_;
     bool list_stale_ = true;
     bool entry_ids_are_row_ids_ = true; // an inserted entry's id is the row id SQLite reports
+    bool list_read_by_pages_ = false;   // the last whole list came from read_entry_list()
     std::optional<qint64> seen_data_version_;
     static constexpr std::size_t MAX_PATCHED_ENTRIES = 5000;
     // Normalised VAT number → the first client by id with it, as of data version vat_index_version_; kept up
