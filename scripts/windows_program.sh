@@ -15,13 +15,13 @@ source scripts/packages.sh
 source scripts/windows_deps.sh
 
 started=$SECONDS
-ensure_packages "${WINDOWS_PACKAGES[@]}" qt6-base-dev libsqlite3-dev sqlite3 python3 ||
+ensure_packages "${WINDOWS_PACKAGES[@]}" qt6-base-dev qt6-translations-l10n libsqlite3-dev sqlite3 python3 ||
     windows_fail "installing the packages for the Windows build failed"
 ensure_windows_sqlite
 ensure_windows_qt
 dependencies=$SECONDS
 
-build=build-windows-program
+build="build-windows-program"
 jobs=${WINDOWS_BUILD_JOBS:-2}
 # The test programs of the core library, as the test folders declare them: tavimosto_test(name tavimosto_core ...).
 mapfile -t tests < <(sed -n 's/^[[:space:]]*tavimosto_test(\([A-Za-z0-9_]*\)[[:space:]]\{1,\}tavimosto_core[[:space:]].*/\1/p' \
@@ -31,6 +31,7 @@ if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIMOSTO_WERR
     -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" -DTAVIMOSTO_WINDOWS_PREFIXES="$WINDOWS_QT;$WINDOWS_SQLITE" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DSQLite3_INCLUDE_DIR="$WINDOWS_SQLITE/include" -DSQLite3_LIBRARY="$WINDOWS_SQLITE/lib/libsqlite3.a" \
+    -DTAVIMOSTO_QT_TRANSLATIONS=/usr/share/qt6/translations \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine >"$build.configure.log" 2>&1; then
     tail -n 30 "$build.configure.log" >&2
     windows_fail "configuring the Windows build failed"

@@ -4,9 +4,10 @@
 ; an older version nor by uninstalling.
 ;
 ; Built by CMake's "installer" target, which passes VERSION, PUBLISHER, PROGRAM (the built tavimosto.exe),
-; ICON and OUTFILE: makensis -DVERSION=... tavimosto.nsi
+; ICON, OUTFILE and, when it has it, QTBASE_NL (Qt's Dutch texts): makensis -DVERSION=... tavimosto.nsi
 
-Unicode true
+; A 64-bit installer for the 64-bit program (it also runs under a 64-bit Wine without its 32-bit part).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
@@ -28,6 +29,7 @@ VIAddVersionKey /LANG=1043 "ProductName" "Tavimosto"
 VIAddVersionKey /LANG=1043 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1043 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1043 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1043 "LegalCopyright" "© ${PUBLISHER}"
 VIAddVersionKey /LANG=1043 "FileDescription" "Tavimosto ${VERSION} installeren"
 
 !define MUI_ICON "${ICON}"
@@ -52,6 +54,11 @@ FunctionEnd
 Section "Tavimosto"
     SetOutPath "$INSTDIR"
     File "/oname=tavimosto.exe" "${PROGRAM}"
+    !ifdef QTBASE_NL
+        SetOutPath "$INSTDIR\translations"
+        File "${QTBASE_NL}"
+        SetOutPath "$INSTDIR"
+    !endif
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\Tavimosto.lnk" "$INSTDIR\tavimosto.exe" "" "$INSTDIR\tavimosto.exe" 0
 
@@ -81,6 +88,8 @@ Section "Uninstall"
     SetShellVarContext current
     Delete "$INSTDIR\tavimosto.exe"
     Delete "$INSTDIR\uninstall.exe"
+    Delete "$INSTDIR\translations\qtbase_nl.qm"
+    RMDir "$INSTDIR\translations"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\Tavimosto.lnk"
     ; The document type keys the program writes at start-up.

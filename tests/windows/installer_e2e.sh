@@ -54,6 +54,7 @@ run_to_end "$work/Tavimosto-Setup-0.0.1.exe" /S || fail "installing the older ve
 run_to_end "$installer" /S || fail "the silent install ended with a failure"
 [ -f "$folder/tavimosto.exe" ] || fail "no tavimosto.exe in $folder"
 [ -f "$folder/uninstall.exe" ] || fail "no uninstaller in $folder"
+[ -f "$folder/translations/qtbase_nl.qm" ] || fail "no Dutch texts for Qt's dialogs in $folder/translations"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 [ "$(registry_value "$uninstall_key" DisplayName)" = Tavimosto ] || fail "the Uninstall entry has no name"
 [ "$(registry_value "$uninstall_key" DisplayVersion)" = "$version" ] ||
