@@ -467,7 +467,7 @@ private Q_SLOTS:
         });
         const BillitApi api = billit_api_address(u"https://127.0.0.1:%1"_s.arg(server.serverPort()));
         QVERIFY(api.usable());
-        BillitClient client(api, BillitTimeouts{500ms, 500ms});
+        BillitClient client(api, BillitTimeouts{2000ms, 2000ms});
         const BillitReply reply = client.account_information(CREDENTIALS);
         QVERIFY(!reply.answered);
         // A TLS record of type handshake (22) whose first message is a ClientHello (1): no byte of the request

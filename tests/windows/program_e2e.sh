@@ -151,7 +151,15 @@ command=$(registry_value "$classes\\Tavimosto.Document\\shell\\open\\command")
 echo "document type keys: open command $command"
 
 # 3. An hours document opened as Explorer opens it (ShellExecute through `start`, which follows the registered
-# open command): the entries are imported and an information box says so.
+# open command): the entries are imported and an information box says so. Windows shows the user's own keys
+# under HKEY_CLASSES_ROOT; Wine 8 does not, so the keys the program wrote are copied there as they are.
+for key in .tavimosto .vedorask Tavimosto.Document; do
+    wine reg export "$classes\\$key" "$(windows_path "$work")\\user.reg" /y >/dev/null 2>&1 || fail "cannot export $key"
+    # reg writes UTF-16.
+    iconv -f UTF-16 -t UTF-8 "$work/user.reg" | sed 's/HKEY_CURRENT_USER\\Software\\Classes/HKEY_CLASSES_ROOT/' |
+        iconv -f UTF-8 -t UTF-16 >"$work/root.reg"
+    wine reg import "$(windows_path "$work")\\root.reg" >/dev/null 2>&1 || fail "cannot copy $key to HKEY_CLASSES_ROOT"
+done
 cat >"$work/uren week 10.tavimosto" <<'JSON'
 {"version": 2, "employeeName": "Piet", "entries": [
  {"id": "win-1", "date": "2025-03-06", "start": "08:00", "end": "12:00", "customer": "Acme", "task": "Montage"},
@@ -169,6 +177,9 @@ close_program "$pid"
 entries=$(sqlite3 "$db" "SELECT group_concat(mobile_source_id || ' ' || description, '|') FROM (SELECT * FROM entries ORDER BY mobile_source_id)" || true)
 [ "$entries" = "win-1 Montage|win-2 Afwerking" ] || fail "the opened document's entries were not imported: [$entries]"
 echo "hours document opened through its open command: entries [$entries]"
+for key in .tavimosto .vedorask Tavimosto.Document; do
+    wine reg delete "HKCR\\$key" /f >/dev/null 2>&1 || true
+done
 
 # 4. A store file that is no database: the error box, exit status 1, the file unchanged.
 mv "$db" "$work/good.db"
