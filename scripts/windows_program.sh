@@ -37,6 +37,10 @@ if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIMOSTO_WERR
     windows_fail "configuring the Windows build failed"
 fi
 rm -f "$build.configure.log"
+# Only those the Windows build declares (some are for Linux alone).
+mapfile -t declared < <(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
+mapfile -t tests < <(printf '%s\n' "${tests[@]}" | grep -Fxf <(printf '%s\n' "${declared[@]}"))
+[ ${#tests[@]} -gt 0 ] || windows_fail "the Windows build declares none of the core tests"
 nice -n 19 cmake --build "$build" -j"$jobs" --target tavimosto installer "${tests[@]}" ||
     windows_fail "building the Windows program, its core tests or its installer failed"
 program=$(realpath "$build/src/tavimosto.exe")
@@ -71,7 +75,7 @@ failed=()
 regex="^($(IFS='|'; echo "${tests[*]}"))\$"
 ctest --test-dir "$build" --output-on-failure -j"$jobs" -R "$regex" || failed+=("core tests under Wine")
 core=$SECONDS
-tests/windows/program_e2e.sh "$program" "$build" || failed+=("the program under Wine")
+tests/windows/program_e2e.sh "$program" "$build" "$version" || failed+=("the program under Wine")
 driven=$SECONDS
 tests/windows/installer_e2e.sh "$installer" "$version" "$program" || failed+=("the installer under Wine")
 installed=$SECONDS

@@ -8,13 +8,14 @@
 #   - the Billit key typed into the connections view and saved is stored protected, is in no file of the Wine
 #     prefix in clear, and is read back and sent after a restart (to a test server on 127.0.0.1).
 #
-#   program_e2e.sh <tavimosto.exe> <folder for the picture>
+#   program_e2e.sh <tavimosto.exe> <folder for the picture> <the program's version>
 #
 # Runs in the Wine prefix ($WINEPREFIX) and on the X screen ($DISPLAY) of its caller (scripts/windows_program.sh),
 # with xdotool for the keyboard and the mouse and sqlite3 to look into the store.
 set -euo pipefail
 program=$(realpath "$1")
 pictures=$(realpath "$2")
+version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 server=""
@@ -81,7 +82,7 @@ message_box() {
 }
 
 press() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    xdotool windowfocus "$1" 2>/dev/null || true
     sleep 0.3
     xdotool key --clearmodifiers "$2"
 }
@@ -99,6 +100,15 @@ close_program() {
     press "$main" ctrl+q
     wait_for_end "$pid" 20
 }
+
+# 0. The program file carries its version (Explorer's Details tab): the version resource's ProductVersion.
+python3 - "$program" "$version" <<'PY' || fail "tavimosto.exe carries no version resource with version $version"
+import sys
+data = open(sys.argv[1], "rb").read()
+key = "ProductVersion\0".encode("utf-16-le")
+at = data.find(key)
+sys.exit(0 if at >= 0 and (sys.argv[2] + "\0").encode("utf-16-le") in data[at + len(key):at + len(key) + 64] else 1)
+PY
 
 # 1. The first start: the store with its three starting categories, the window, a picture of it.
 picture="$pictures/tavimosto-windows.png"
@@ -206,7 +216,8 @@ for _ in $(seq 1 50); do
     [ -s "$work/port" ] && break
     sleep 0.1
 done
-export TAVIMOSTO_BILLIT_API="http://127.0.0.1:$(cat "$work/port")"
+TAVIMOSTO_BILLIT_API="http://127.0.0.1:$(cat "$work/port")"
+export TAVIMOSTO_BILLIT_API
 touch "$work/requests"
 key="sk_live-Wq7Zt3Kp9Xm2Lr8Vn4Bc6Hy1Df5Ja"
 party=424242
