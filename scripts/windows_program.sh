@@ -32,7 +32,7 @@ if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIMOSTO_WERR
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DSQLite3_INCLUDE_DIR="$WINDOWS_SQLITE/include" -DSQLite3_LIBRARY="$WINDOWS_SQLITE/lib/libsqlite3.a" \
     -DTAVIMOSTO_QT_TRANSLATIONS=/usr/share/qt6/translations \
-    -DCMAKE_CROSSCOMPILING_EMULATOR=wine >"$build.configure.log" 2>&1; then
+    >"$build.configure.log" 2>&1; then
     tail -n 30 "$build.configure.log" >&2
     windows_fail "configuring the Windows build failed"
 fi
@@ -72,8 +72,17 @@ fi
 prepared=$SECONDS
 
 failed=()
-regex="^($(IFS='|'; echo "${tests[*]}"))\$"
-ctest --test-dir "$build" --output-on-failure -j"$jobs" -R "$regex" || failed+=("core tests under Wine")
+# Each test program writes its report to a file (Qt Test's output to the console does not come through Wine),
+# which is printed without the passes.
+mkdir -p "$scratch/reports"
+for test in "${tests[@]}"; do
+    executable=$(realpath "$(find "$build/tests" -name "$test.exe" | head -n 1)")
+    report="$scratch/reports/$test.txt"
+    status=0
+    (cd "$(dirname "$executable")" && wine "$executable" -o "$(winepath -w "$report" 2>/dev/null),txt") || status=$?
+    grep -v '^PASS ' "$report" 2>/dev/null || echo "$test wrote no report"
+    [ "$status" = 0 ] && [ -s "$report" ] || failed+=("$test under Wine (status $status)")
+done
 core=$SECONDS
 tests/windows/program_e2e.sh "$program" "$build" "$version" || failed+=("the program under Wine")
 driven=$SECONDS

@@ -223,11 +223,11 @@ key="sk_live-Wq7Zt3Kp9Xm2Lr8Vn4Bc6Hy1Df5Ja"
 party=424242
 # Where the sidebar's "Koppelingen" item and the connections view's fields and buttons lie in the 1180 x 760
 # main window (the window's own coordinates).
-nav_connections=(100 245)
-party_field=(500 460)
-key_field=(500 530)
-save_button=(330 605)
-test_button=(480 605)
+nav_connections=(100 344)
+party_field=(600 342)
+key_field=(600 408)
+save_button=(345 485)
+test_button=(492 485)
 
 wine "$program" &
 pid=$!
@@ -249,12 +249,15 @@ case "$stored" in *"$key"* | *"${key:8:16}"*) fail "the stored Billit key is in 
     fail "the Billit PartyID was not stored"
 # No file of the prefix (the store, the registry files, anything else) holds the key in clear in any usual form.
 holders=$(python3 - "$WINEPREFIX" "$key" <<'PY'
-import base64, os, sys
+import base64, os, stat, sys
 root, key = sys.argv[1], sys.argv[2].encode()
 forms = [key, key.decode().encode("utf-16-le"), base64.b64encode(key), key.hex().encode(), key[8:24]]
+# Regular files only: the prefix's dosdevices links lead out of it, and a pipe would never end.
 for folder, _, files in os.walk(root):
     for name in files:
         path = os.path.join(folder, name)
+        if not stat.S_ISREG(os.lstat(path).st_mode):
+            continue
         try:
             with open(path, "rb") as f:
                 content = f.read()
