@@ -13,3 +13,6 @@ TAVIMOSTO_JOBS=2 scripts/sanitizer_tests.sh
 TAVIMOSTO_JOBS=2 scripts/fuzz_tests.sh
 # The Windows-only sources, cross-compiled and run under Wine.
 scripts/windows_tests.sh
+# The whole program for Windows (Qt for Windows built once per machine into a cache outside the clone), its
+# core tests, the program driven end to end and its installer, all under Wine.
+scripts/windows_program.sh

@@ -7,10 +7,9 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 started=$SECONDS
-# The win32 threading variant of MinGW-w64 is enough (nothing of ours starts threads) and half the size of
-# g++-mingw-w64-x86-64, which pulls in the posix variant as well. wine gives /usr/bin/wine, wine64 the
-# 64-bit Wine itself.
-ensure_packages cmake make g++-mingw-w64-x86-64-win32 wine wine64
+# The posix threading variant of MinGW-w64, the one the toolchain file takes (Qt needs it, and the whole
+# program is built with it). wine gives /usr/bin/wine, wine64 the 64-bit Wine itself.
+ensure_packages cmake make g++-mingw-w64-x86-64-posix wine wine64
 
 build=build-windows
 cmake -S tests/windows -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \

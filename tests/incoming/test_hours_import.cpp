@@ -498,6 +498,8 @@ private Q_SLOTS:
         const QString device = folder.filePath("leeg.tavimosto");
         QVERIFY(QFile::link("/dev/null", device));
         paths << pipe << endless << device;
+#else
+        qInfo("Not on this system: a named pipe and links to /dev/zero and /dev/null (Unix only)");
 #endif
         for (const QString& path : paths) {
             QCOMPARE(read_hours_document(path).failure, std::optional<HoursFailure>(HoursFailure::DamagedDocument));

@@ -453,6 +453,31 @@ private Q_SLOTS:
         BillitClient client = client_for(server, 200ms);
         QCOMPARE(judge_connection_test(client.account_information(CREDENTIALS)).message, message);
     }
+
+    // Billit is reached over HTTPS: the program carries a TLS backend (OpenSSL on Linux, Windows' own schannel,
+    // linked into the static Windows program), and a request to an https address opens with a TLS handshake.
+    void https_address_starts_a_tls_handshake() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QByteArray first_bytes;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &first_bytes] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                             [socket, &first_bytes] { first_bytes += socket->readAll(); });
+        });
+        const BillitApi api = billit_api_address(u"https://127.0.0.1:%1"_s.arg(server.serverPort()));
+        QVERIFY(api.usable());
+        BillitClient client(api, BillitTimeouts{2000ms, 2000ms});
+        const BillitReply reply = client.account_information(CREDENTIALS);
+        QVERIFY(!reply.answered);
+        // A TLS record of type handshake (22) whose first message is a ClientHello (1): no byte of the request
+        // itself went out in clear.
+        QVERIFY2(first_bytes.size() >= 6, first_bytes.toHex().constData());
+        QCOMPARE(static_cast<unsigned char>(first_bytes[0]), 22);
+        QCOMPARE(static_cast<unsigned char>(first_bytes[1]), 3);
+        QCOMPARE(static_cast<unsigned char>(first_bytes[5]), 1);
+        QVERIFY(!first_bytes.contains("accountInformation") && !first_bytes.contains("ApiKey"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBillitClient)

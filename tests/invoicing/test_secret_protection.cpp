@@ -10,6 +10,13 @@
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +27,16 @@ mode_t mode_of(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
+}
+
+// Wine's ntdll has wine_get_version; Windows' own has not.
+bool under_wine() {
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }
 
 } // namespace
@@ -87,6 +104,9 @@ private Q_SLOTS:
         QTest::newRow("relative XDG_CONFIG_HOME ignored") << QByteArray("relative") << u"home/.config/VedoRask"_s;
     }
     void key_file_is_private_and_kept() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows: the data protection API keeps the key itself; there is no key file of ours");
+#endif
         QFETCH(QByteArray, xdg);
         QFETCH(QString, folder);
         qputenv("HOME", QFile::encodeName(home_->filePath(QStringLiteral("home"))));
@@ -120,6 +140,10 @@ private Q_SLOTS:
     }
 
     void another_users_text_cannot_be_read() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows: the data protection API ties the text to the logged-on account, which a changed "
+              "configuration folder cannot play");
+#endif
         const QString stored = protect_secret(QStringLiteral("geheim-é"));
 
         // Another account, with no key yet: unreadable, and no key is made just for trying.
@@ -143,6 +167,9 @@ private Q_SLOTS:
         QTest::newRow("too long") << QByteArray(33, 'k');
     }
     void damaged_key_file_is_an_error_and_kept() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows: the data protection API keeps the key itself; there is no key file of ours");
+#endif
         QFETCH(QByteArray, contents);
         const QString stored = protect_secret(QStringLiteral("abc"));
         const QString path = key_file();
@@ -181,15 +208,22 @@ private Q_SLOTS:
         // The key is there: the untouched text reads, the altered one does not.
         use_config_folder(data_home_.path());
         QCOMPARE(unprotect_secret(untouched), tamper_secret_);
+        const QByteArray row = QTest::currentDataTag();
+        if (under_wine() && (row == "ciphertext byte" || row == "byte added"))
+            QSKIP("Wine: its CryptUnprotectData does not notice this change to the blob; Windows' own must");
         QVERIFY_THROWS_EXCEPTION(SecretError, unprotect_secret(stored));
     }
 
     void text_that_is_not_base64_fails_data() {
         QTest::addColumn<QString>("stored");
         use_config_folder(data_home_.path());
-        // 43 bytes of blob: the text ends in "==".
-        const QString good = protect_secret(QStringLiteral("abc"));
-        QVERIFY(good.endsWith(QLatin1String("==")));
+        // A sound text that ends in "==" (a blob of 3n + 1 bytes), for the padding cases. The blob grows with the
+        // secret: by a byte (libsodium), or by a block of sixteen (Windows).
+        QString good;
+        for (QString secret = QStringLiteral("abc"); !good.endsWith(QLatin1String("==")); secret += QLatin1Char('x')) {
+            QVERIFY(secret.size() < 100);
+            good = protect_secret(secret);
+        }
         const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
         QString loose_bits = good;
         loose_bits[good.size() - 3] = alphabet[alphabet.indexOf(good[good.size() - 3]) | 1];

@@ -1,5 +1,6 @@
 // The program's icon compiled into the executable from src/app/tavimosto.rc: the first icon group, which
-// Windows shows for the program file, with the small and the large frames of the icon file.
+// Windows shows for the program file, named IDI_ICON1, which Qt gives every window of the program, with the
+// small and the large frames of the icon file.
 #include "check_report.h"
 #include "windows_tests.h"
 
@@ -33,8 +34,8 @@ struct GroupIconHeader {
 
 void test_program_icon(CheckReport& report) {
     const HMODULE self = GetModuleHandleW(nullptr);
-    const HRSRC group = FindResourceW(self, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
-    if (!report.check(group != nullptr, "icon: the executable carries icon group 1"))
+    const HRSRC group = FindResourceW(self, L"IDI_ICON1", MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    if (!report.check(group != nullptr, "icon: the executable carries the icon group IDI_ICON1"))
         return;
     const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(self, group)));
     const DWORD size = SizeofResource(self, group);

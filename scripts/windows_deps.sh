@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Qt and SQLite for 64-bit Windows, built from Debian's own source packages (qt6-base, sqlite3) with the
+# MinGW-w64 posix-threads compilers. Sourced by windows_build.sh; `scripts/windows_deps.sh` alone builds
+# both into the cache and prints where they are.
+#
+# Both live in a cache folder outside the clone, ${TAVIMOSTO_CACHE:-~/.cache/tavimosto}, one folder per
+# version and build options, so only the first run on a machine pays for the Qt build (about 40 minutes on
+# two cores). Each is built in a temporary folder next to its final place and moved there only when it is
+# complete: a broken or interrupted build is never taken for a finished one.
+
+# The compilers, Wine and what building from the source packages needs.
+WINDOWS_PACKAGES=(cmake make ninja-build perl dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+    binutils-mingw-w64-x86-64 wine wine64 nsis xvfb xauth xdotool)
+
+WINDOWS_CACHE=${TAVIMOSTO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavimosto}
+WINDOWS_TOOLCHAIN="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/mingw-w64-x86_64.cmake"
+
+# Only the modules the program and its tests link, static, with the bundled third-party libraries and
+# Windows' own TLS (schannel). Tablet events are off because Debian's source leaves out the tablet header the
+# windows platform plugin includes; dynamic GL goes off with OpenGL, as the 6.4 windows plugin does not
+# compile with OpenGL off and dynamic GL on.
+WINDOWS_QT_OPTIONS=(
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=win32-g++
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_pkg_config=OFF
+    -DFEATURE_sql=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_dbus=OFF
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_jpeg=OFF
+    -DFEATURE_openssl=OFF -DFEATURE_schannel=ON
+)
+
+windows_fail() {
+    echo "windows: $*" >&2
+    exit 1
+}
+
+# Adds the source-package lines (deb-src) for the Debian archive this machine already installs from, once.
+enable_source_packages() {
+    local sources=/etc/apt/sources.list.d/debian.sources
+    local added=/etc/apt/sources.list.d/tavimosto-deb-src
+    if grep -qs '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources ||
+        grep -qs '^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list; then
+        return 0
+    fi
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ -f "$sources" ]; then
+        sed 's/^Types: deb$/Types: deb-src/' "$sources" | "${sudo[@]}" tee "$added.sources" >/dev/null
+    elif grep -qs '^deb .*debian' /etc/apt/sources.list; then
+        grep '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' | "${sudo[@]}" tee "$added.list" >/dev/null
+    else
+        windows_fail "no Debian archive found in /etc/apt to take source packages from"
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+        windows_fail "apt-get update failed after enabling source packages"
+}
+
+# Unpacks the source package $1 at version $2 into the folder $3 (its only subfolder afterwards).
+fetch_source_package() {
+    local package=$1 version=$2 into=$3
+    enable_source_packages
+    mkdir -p "$into"
+    if ! (cd "$into" && apt-get source -qq "$package=$version" >"$into/../apt-source-$package.log" 2>&1); then
+        tail -n 5 "$into/../apt-source-$package.log" >&2
+        windows_fail "could not fetch the source package $package $version (apt-get source)"
+    fi
+}
+
+package_version() {
+    dpkg-query -W -f='${Version}' "$1" 2>/dev/null || windows_fail "package $1 is not installed"
+}
+
+# Sets WINDOWS_QT to the Qt for Windows in the cache, building it first when it is not there.
+ensure_windows_qt() {
+    # The host Qt's moc, rcc and uic are used, so the Windows Qt is built from the very source version of the
+    # host Qt (the same Debian archive ships both).
+    local version
+    version=$(package_version qt6-base-dev)
+    local upstream=${version%%+*}
+    local key
+    key=$(printf '%s\n' "$version" "${WINDOWS_QT_OPTIONS[@]}" "$(x86_64-w64-mingw32-g++-posix --version | head -n 1)" |
+        cat - "$WINDOWS_TOOLCHAIN" | sha256sum | cut -c1-12)
+    WINDOWS_QT="$WINDOWS_CACHE/qt-$upstream-mingw64-static-$key"
+    [ -f "$WINDOWS_QT/lib/cmake/Qt6/Qt6Config.cmake" ] && return 0
+
+    echo "Building Qt $upstream for Windows into $WINDOWS_QT (once per machine, about 40 minutes on two cores)"
+    mkdir -p "$WINDOWS_CACHE"
+    local work
+    work=$(mktemp -d "$WINDOWS_CACHE/.qt-build.XXXXXX")
+    # shellcheck disable=SC2064 # the folder is known now
+    trap "rm -rf '$work'" EXIT
+    local started=$SECONDS
+    fetch_source_package qt6-base "$version" "$work/source"
+    local source
+    source=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    [ -n "$source" ] || windows_fail "the qt6-base source package unpacked to nothing"
+
+    if ! nice -n 19 cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DCMAKE_INSTALL_PREFIX="$WINDOWS_QT" "${WINDOWS_QT_OPTIONS[@]}" >"$work/configure.log" 2>&1; then
+        tail -n 30 "$work/configure.log" >&2
+        windows_fail "configuring Qt for Windows failed (cmake)"
+    fi
+    echo "Qt configured in $((SECONDS - started)) s; building"
+    if ! nice -n 19 cmake --build "$work/build" --parallel "${WINDOWS_QT_JOBS:-2}" >"$work/build.log" 2>&1; then
+        grep -B 5 -A 15 -m 3 'error' "$work/build.log" >&2 || tail -n 30 "$work/build.log" >&2
+        windows_fail "building Qt for Windows failed"
+    fi
+    # Installed under a staging folder with the final prefix inside it, then moved into place in one step.
+    if ! DESTDIR="$work/stage" cmake --install "$work/build" >"$work/install.log" 2>&1; then
+        tail -n 30 "$work/install.log" >&2
+        windows_fail "installing Qt for Windows failed"
+    fi
+    mv "$work/stage$WINDOWS_QT" "$WINDOWS_QT" || windows_fail "could not move the built Qt into $WINDOWS_QT"
+    rm -rf "$work"
+    trap - EXIT
+    echo "Qt for Windows built in $((SECONDS - started)) s"
+}
+
+# Sets WINDOWS_SQLITE to a folder with include/sqlite3.h and lib/libsqlite3.a for Windows, building it from
+# the sqlite3 source package's amalgamation when it is not in the cache.
+ensure_windows_sqlite() {
+    local version
+    version=$(package_version libsqlite3-dev)
+    WINDOWS_SQLITE="$WINDOWS_CACHE/sqlite-$version-mingw64-static"
+    [ -f "$WINDOWS_SQLITE/lib/libsqlite3.a" ] && return 0
+
+    echo "Building SQLite $version for Windows into $WINDOWS_SQLITE"
+    mkdir -p "$WINDOWS_CACHE"
+    local work
+    work=$(mktemp -d "$WINDOWS_CACHE/.sqlite-build.XXXXXX")
+    # shellcheck disable=SC2064 # the folder is known now
+    trap "rm -rf '$work'" EXIT
+    fetch_source_package sqlite3 "$version" "$work/source"
+    local source
+    source=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    # The amalgamation (one sqlite3.c) is generated on the build machine; only it is compiled for Windows.
+    if ! (cd "$source" && ./configure --disable-tcl && make sqlite3.c) >"$work/amalgamation.log" 2>&1; then
+        tail -n 30 "$work/amalgamation.log" >&2
+        windows_fail "making the SQLite amalgamation failed"
+    fi
+    mkdir -p "$work/out/include" "$work/out/lib"
+    if ! (nice -n 19 x86_64-w64-mingw32-gcc-posix -O2 -c "$source/sqlite3.c" -o "$work/sqlite3.o" &&
+        x86_64-w64-mingw32-ar rcs "$work/out/lib/libsqlite3.a" "$work/sqlite3.o") >"$work/compile.log" 2>&1; then
+        tail -n 30 "$work/compile.log" >&2
+        windows_fail "compiling SQLite for Windows failed"
+    fi
+    cp "$source/sqlite3.h" "$source/sqlite3ext.h" "$work/out/include/"
+    mv "$work/out" "$WINDOWS_SQLITE" || windows_fail "could not move the built SQLite into $WINDOWS_SQLITE"
+    rm -rf "$work"
+    trap - EXIT
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    cd "$(dirname "$0")/.."
+    source scripts/packages.sh
+    ensure_packages "${WINDOWS_PACKAGES[@]}" qt6-base-dev libsqlite3-dev ||
+        windows_fail "installing the packages for the Windows build failed"
+    ensure_windows_sqlite
+    ensure_windows_qt
+    echo "Qt: $WINDOWS_QT"
+    echo "SQLite: $WINDOWS_SQLITE"
+fi
