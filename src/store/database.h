@@ -31,6 +31,11 @@ public:
     // One write transaction around several operations, which then commit together (a whole hours message
     // with one disk sync instead of one per entry). Operations inside keep their own all-or-nothing steps.
     sql::Transaction write_batch() { return sql::Transaction(connection_); }
+    // The connection itself, for the store's own readers and writers kept in files of their own (figures,
+    // backups). A writer through it must call entries_changed() so the window's list is read again.
+    sql::Connection& connection() { return connection_; }
+    // Entries were written through connection() in ways update_entry_list() cannot see.
+    void entries_changed() { list_written(); }
 
     // ---- settings
     std::optional<QString> get_setting(const QString& key);
