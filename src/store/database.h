@@ -70,7 +70,8 @@ public:
     // The text of the joined entry query (parameters :pattern and :project), for measuring it on its own.
     static const char* entry_list_sql();
     // The entries with their category and client, newest first, filtered by a search text (matched by
-    // SQLite's LIKE against the lower-cased description and client name) and a category (0 or absent: all).
+    // SQLite's LIKE against the lower-cased description, client name and sender's name) and a category (0 or absent:
+    // all).
     std::vector<EntryRow> entries(const QString& search = QString(), std::optional<qint64> project_id = std::nullopt);
     // What entries() gives, read page by page instead of through the joined query (much faster on a long
     // list); nothing when the store holds something only the joined query reads correctly. `pattern` is the

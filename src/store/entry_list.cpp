@@ -33,7 +33,8 @@ namespace {
     " JOIN projects p ON p.id = e.project_id"                                                                          \
     " LEFT JOIN customers c ON c.id = e.customer_id"
 constexpr const char* ENTRY_QUERY = ENTRY_SELECT
-    " WHERE (:pattern IS NULL OR lower(e.description) LIKE :pattern OR lower(COALESCE(c.name, '')) LIKE :pattern)"
+    " WHERE (:pattern IS NULL OR lower(e.description) LIKE :pattern OR lower(COALESCE(c.name, '')) LIKE :pattern"
+    " OR lower(COALESCE(e.mobile_employee, '')) LIKE :pattern)"
     " AND (:project = 0 OR e.project_id = :project)"
     " ORDER BY e.work_date DESC, e.start_time DESC, e.id DESC";
 // Rows of the joined list by id, in no particular order; the ids follow as parameters.
@@ -119,14 +120,20 @@ public:
     std::shared_ptr<const EntrySender> get(const sql::Statement& row, const int (&columns)[4]) {
         key_.clear();
         bool any = false;
-        for (const int column : columns) {
-            if (row.is_null(column)) {
+        // The types first: reading a value as text may convert it, after which SQLite no longer tells its type.
+        const bool plain_name = row.is_null(columns[0]) || plain_text(row, columns[0]);
+        int types[4];
+        for (int at = 0; at < 4; ++at)
+            types[at] = row.is_null(columns[at]) ? 0 : row.is_text(columns[at]) ? 1 : 2;
+        for (int at = 0; at < 4; ++at) {
+            const int column = columns[at];
+            if (types[at] == 0) {
                 key_ += '\0';
                 continue;
             }
             any = true;
             const std::string_view bytes = row.text_bytes(column);
-            key_ += '\1';
+            key_ += types[at] == 1 ? '\1' : '\2';
             key_ += std::to_string(bytes.size());
             key_ += ':';
             key_ += bytes;
@@ -137,7 +144,7 @@ public:
         if (found == senders_.end()) {
             auto sender = std::make_shared<const EntrySender>(
                 EntrySender{row.optional_text(columns[0]), row.optional_text(columns[1]), row.optional_text(columns[2]),
-                            row.optional_text(columns[3])});
+                            row.optional_text(columns[3]), plain_name});
             found = senders_.emplace(key_, std::move(sender)).first;
         }
         return found->second;
@@ -416,7 +423,8 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
         " e.mobile_employee_role, e.mobile_employee_number FROM entries e";
     static const std::string found_entries = every_entry + " LEFT JOIN customers c ON c.id = e.customer_id"
                                                            " WHERE (:pattern IS NULL OR e.description LIKE :pattern"
-                                                           " OR COALESCE(c.name, '') LIKE :pattern)"
+                                                           " OR COALESCE(c.name, '') LIKE :pattern"
+                                                           " OR COALESCE(e.mobile_employee, '') LIKE :pattern)"
                                                            " AND (:project = 0 OR e.project_id = :project)";
     auto query = connection_.query(everything ? every_entry.c_str() : found_entries.c_str());
     if (!everything) {

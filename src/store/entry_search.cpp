@@ -131,11 +131,12 @@ std::optional<std::vector<std::uint32_t>> find_entries(const std::vector<EntryRo
     // call would have given nothing).
     const auto look_at = [&](std::size_t at) {
         const EntryRow& entry = entries[at];
-        if (!entry.plain_description || !entry.plain_client_name())
+        if (!entry.plain_description || !entry.plain_client_name() || !entry.plain_sender_name())
             return false;
         if (project != 0 && entry.project_id != project)
             return true;
-        if (pattern && !pattern->matches(entry.description) && !pattern->matches(entry.customer_name()))
+        if (pattern && !pattern->matches(entry.description) && !pattern->matches(entry.customer_name()) &&
+            !(entry.mobile_employee() && pattern->matches(*entry.mobile_employee())))
             return true;
         found.push_back(static_cast<std::uint32_t>(at));
         return true;

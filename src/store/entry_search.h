@@ -9,8 +9,9 @@
 #include <vector>
 
 // The entry search, in the store and in memory. The store filters with SQLite's LIKE (no ESCAPE, ASCII letters
-// matching either case, '%' any run of characters, '_' any one character) against the description and the
-// client name; the in-memory search gives exactly the rows that query gives, from a list already read.
+// matching either case, '%' any run of characters, '_' any one character) against the description, the
+// client name and the sender's name; the in-memory search gives exactly the rows that query gives, from a list already
+// read.
 
 // The LIKE pattern for a typed search text: its full lower-case form between two '%'; empty for an empty text.
 // A capital sigma at the end of the search text ends the typed word, not necessarily the stored one ("ΟΔΟΣ"

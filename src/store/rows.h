@@ -45,6 +45,9 @@ struct EntrySender {
     std::optional<QString> company;
     std::optional<QString> employee_role;
     std::optional<QString> employee_number;
+    // The name was stored as valid UTF-8 text without NUL characters (or not at all): memory matches it as the
+    // store's search does.
+    bool plain_name = true;
 };
 
 // An entry with its category and client, as the joined entry query gives it. The client fields are the
@@ -83,6 +86,7 @@ struct EntryRow {
     const std::optional<QString>& mobile_employee_role() const { return sender_fields().employee_role; }
     const std::optional<QString>& mobile_employee_number() const { return sender_fields().employee_number; }
     bool plain_client_name() const { return client_fields().plain_name; }
+    bool plain_sender_name() const { return sender_fields().plain_name; }
 
 private:
     const EntryCategory& category_fields() const {

@@ -260,6 +260,12 @@ private Q_SLOTS:
         QTest::newRow("a client name stored as bytes")
             << u"UPDATE customers SET name = x'4D6F6E74' WHERE id = 1"_s << false;
         QTest::newRow("client deleted") << u"DELETE FROM customers WHERE id = 1"_s << true;
+        QTest::newRow("a sender's name beyond ASCII")
+            << u"UPDATE entries SET mobile_employee = 'Jan Ἀλέξανδρος Café' WHERE id = 3"_s << true;
+        QTest::newRow("a sender's name stored as bytes")
+            << u"UPDATE entries SET mobile_employee = x'4A616E' WHERE id = 2"_s << false;
+        QTest::newRow("a number as sender's name (kept as text)")
+            << u"UPDATE entries SET mobile_employee = 12.5 WHERE id = 2"_s << true;
     }
     void search_in_memory_matches_the_store() {
         QFETCH(QString, change);
@@ -280,7 +286,11 @@ private Q_SLOTS:
                                       u"É"_s,           u"ss"_s,     u"ß"_s,    u"ΟΔΟΣ"_s, u"οδοσ"_s,
                                       u"😀"_s,           u"_x"_s,     u"i̇"_s,    u"İ"_s,    u"ǆ"_s,
                                       u"k"_s,           u"\u212A"_s, u"e%"_s,   u"%e"_s,   QString(u"mon\0"_s),
-                                      QString(u"\0"_s), u"zzz"_s,    u" "_s,    u"'"_s};
+                                      QString(u"\0"_s), u"zzz"_s,    u" "_s,    u"'"_s,    u"jan"_s,
+                                      u"JA"_s,          u"12"_s};
+        // The sender's name is searched too: "jan" finds the two entries Jan sent, and nothing else here.
+        if (change.isEmpty())
+            QCOMPARE(ids_of(db.entries(u"jan"_s, 0)), (QList<qint64>{3, 2}));
         for (const qint64 project : {0, 1, 7}) {
             for (const QString& search : searches) {
                 const std::optional<std::vector<std::uint32_t>> found = find_entries(all, search, project);
