@@ -369,11 +369,13 @@ void BillitView::preview_billit_invoice(std::optional<qint64> entry_id) {
         return;
     }
     const QPointer<BillitView> view(this);
-    auto* dialog = new BillitPreviewDialog(window(), std::get<DraftInvoice>(std::move(prepared)),
-                                           [view](BillitPreviewDialog& preview) {
-                                               if (view)
-                                                   view->create_billit_draft(preview);
-                                           });
+    auto* dialog = new BillitPreviewDialog(
+        window(), std::get<DraftInvoice>(std::move(prepared)),
+        [view](BillitPreviewDialog& preview) {
+            if (view)
+                view->create_billit_draft(preview);
+        },
+        ctx_.clock);
     dialog->open();
 }
 

@@ -67,12 +67,18 @@ WeekFigures week_figures(const std::vector<EntryRow>& entries, const QDate& toda
     std::set<qint64> categories;
     for (const EntryRow& entry : entries) {
         const int minutes = safe_minutes_between(entry.start_time, entry.end_time);
-        if (entry.work_date == today_text)
+        const int sent = entry.mobile_employee() ? minutes : 0;
+        if (entry.work_date == today_text) {
             figures.today_minutes += minutes;
+            figures.today_sent_minutes += sent;
+        }
         if (entry.work_date >= monday_text && entry.work_date <= sunday_text) {
             figures.week_minutes += minutes;
-            if (entry.billable != 0)
+            figures.week_sent_minutes += sent;
+            if (entry.billable != 0) {
                 figures.billable_minutes += minutes;
+                figures.billable_sent_minutes += sent;
+            }
             categories.insert(entry.project_id);
         }
     }
@@ -197,6 +203,13 @@ QWidget* DashboardView::build_figures() {
         value->setObjectName(QStringLiteral("stat_%1").arg(QLatin1String(card.key)));
         inside->addWidget(value);
         stats_[QLatin1String(card.key)] = value;
+        // The part of the figure that subcontractors sent, when there is one.
+        QLabel* sent = label(frame, QString(), ui_font(8), p.MUTED);
+        sent->setObjectName(QStringLiteral("sent_%1").arg(QLatin1String(card.key)));
+        sent->setWordWrap(true);
+        sent->hide();
+        inside->addWidget(sent);
+        sent_parts_[QLatin1String(card.key)] = sent;
         row->addWidget(frame, 1);
     }
     return holder;
@@ -282,6 +295,16 @@ void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
     stats_.at(QStringLiteral("week"))->setText(format_minutes(figures.week_minutes));
     stats_.at(QStringLiteral("billable"))->setText(format_minutes(figures.billable_minutes));
     stats_.at(QStringLiteral("projects"))->setText(QString::number(figures.category_count));
+    const std::pair<const char*, int> sent_parts[] = {{"today", figures.today_sent_minutes},
+                                                      {"week", figures.week_sent_minutes},
+                                                      {"billable", figures.billable_sent_minutes}};
+    for (const auto& [key, minutes] : sent_parts) {
+        QLabel* line = sent_parts_.at(QLatin1String(key));
+        line->setText(
+            T(QStringLiteral("waarvan %1 van onderaannemers"), QStringLiteral("of which %1 from subcontractors"))
+                .arg(format_minutes(minutes)));
+        line->setVisible(minutes > 0);
+    }
     const std::size_t count = std::min<std::size_t>(RECENT_COUNT, entries.size());
     recent_tree_->fill(std::vector<EntryRow>(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count)));
 }

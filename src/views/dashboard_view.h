@@ -39,6 +39,8 @@ public:
 
     EntryTable* recent_tree() const { return recent_tree_; }
     QLabel* stat(const QString& key) const { return stats_.at(key); }
+    // The muted line under a figure ("today", "week", "billable") with the part that subcontractors sent.
+    QLabel* sent_part(const QString& key) const { return sent_parts_.at(key); }
     QLabel* timer_label() const { return timer_label_; }
     QLabel* timer_note() const { return timer_note_; }
     QComboBox* timer_customer() const { return timer_customer_; }
@@ -68,6 +70,7 @@ private:
     QComboBox* timer_project_ = nullptr;
     QPushButton* timer_button_ = nullptr;
     std::map<QString, QLabel*> stats_;
+    std::map<QString, QLabel*> sent_parts_; // the muted line under a figure: what subcontractors sent
     EntryTable* recent_tree_ = nullptr;
     bool running_shown_ = false;      // the button shows the running look
     bool description_edited_ = false; // typed into the description since it was last stored
@@ -76,11 +79,15 @@ private:
 // Elapsed time as the timer shows it: hours (at least two digits), minutes and seconds.
 QString elapsed_text(qint64 seconds);
 
-// Today's and this week's figures of the dashboard.
+// Today's and this week's figures of the dashboard; the *_sent parts are the minutes of those that
+// subcontractors sent.
 struct WeekFigures {
     int today_minutes = 0;
     int week_minutes = 0;
     int billable_minutes = 0;
     int category_count = 0;
+    int today_sent_minutes = 0;
+    int week_sent_minutes = 0;
+    int billable_sent_minutes = 0;
 };
 WeekFigures week_figures(const std::vector<EntryRow>& entries, const QDate& today);

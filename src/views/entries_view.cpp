@@ -11,19 +11,41 @@
 #include "ui/prompter.h"
 #include "ui/theme.h"
 #include "ui/view_context.h"
+#include "ui/view_widgets.h"
 #include "views/entry_dialog.h"
+#include "views/entry_form.h"
 #include "views/entry_table.h"
+#include "views/period_picker.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <set>
+
 namespace {
 QString all_categories() {
     return T(QStringLiteral("Alle categorieën"), QStringLiteral("All categories"));
+}
+
+QComboBox* choice_box(QWidget* parent, const QString& name, int chars) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setFont(ui_font(10));
+    box->setMinimumWidth(QFontMetrics(box->font()).averageCharWidth() * chars + 30);
+    box->setStyleSheet(QStringLiteral("QComboBox { padding: 5px 6px; }"));
+    return box;
+}
+
+// A small muted caption before a choice.
+QLabel* caption(QWidget* parent, const QString& text) {
+    QLabel* label = text_label(parent, text, ui_font(9), palette().MUTED);
+    label->setContentsMargins(0, 0, 6, 0);
+    return label;
 }
 } // namespace
 
@@ -91,6 +113,27 @@ EntriesView::EntriesView(const ViewContext& ctx) : ctx_(ctx) {
     column->addLayout(controls);
     stack_when_narrow(this, controls);
 
+    // The period and whose hours, on a line of their own under the search.
+    auto* narrowing = new QHBoxLayout;
+    narrowing->setSpacing(0);
+    narrowing->addWidget(caption(this, T(QStringLiteral("Periode"), QStringLiteral("Period"))));
+    period_ = new PeriodPicker(ctx_.clock, this);
+    connect(period_, &PeriodPicker::edited, this, [this] { apply_filter_choices(); });
+    narrowing->addWidget(period_);
+    narrowing->addSpacing(18);
+    narrowing->addWidget(caption(this, T(QStringLiteral("Wie"), QStringLiteral("Who"))));
+    people_ = choice_box(this, QStringLiteral("filter_people"), 16);
+    update_people_choices({});
+    connect(people_, &QComboBox::activated, this, [this] { apply_filter_choices(); });
+    narrowing->addWidget(people_);
+    narrowing->addStretch(1);
+    column->addLayout(narrowing);
+    period_message_ = error_line(this);
+    period_message_->setObjectName(QStringLiteral("period_message"));
+    period_message_->setMinimumHeight(0);
+    period_message_->hide();
+    column->addWidget(period_message_);
+
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("entries_panel"));
     panel->setStyleSheet(
@@ -102,7 +145,62 @@ EntriesView::EntriesView(const ViewContext& ctx) : ctx_(ctx) {
     table_->setObjectName(QStringLiteral("entries_tree"));
     table_->set_empty_text(T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     inside->addWidget(table_);
+    totals_ = text_label(panel, QString(), ui_font(9), p.MUTED);
+    totals_->setObjectName(QStringLiteral("entries_totals"));
+    totals_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    inside->addWidget(totals_);
     column->addWidget(panel, 1);
+}
+
+void EntriesView::update_people_choices(const std::vector<QString>& senders) {
+    if (senders == senders_ && people_->count() > 0)
+        return;
+    const int chosen = people_->currentIndex();
+    const std::optional<QString> chosen_sender =
+        chosen >= 2 && static_cast<std::size_t>(chosen - 2) < senders_.size()
+            ? std::optional<QString>(senders_[static_cast<std::size_t>(chosen - 2)])
+            : std::nullopt;
+    senders_ = senders;
+    people_->clear();
+    people_->addItem(T(QStringLiteral("Iedereen"), QStringLiteral("Everyone")));
+    people_->addItem(T(QStringLiteral("Eigen uren"), QStringLiteral("Own hours")));
+    for (const QString& sender : senders_)
+        people_->addItem(sender.isEmpty() ? T(QStringLiteral("(zonder naam)"), QStringLiteral("(no name)")) : sender);
+    int index = chosen == 1 ? 1 : 0;
+    if (chosen_sender) {
+        const auto found = std::find(senders_.begin(), senders_.end(), *chosen_sender);
+        index = found == senders_.end() ? 0 : 2 + static_cast<int>(found - senders_.begin());
+    }
+    people_->setCurrentIndex(index);
+    // A sender who is gone from the store no longer narrows the list.
+    if (entry_filter_.people.kind == People::Kind::sender && index == 0)
+        entry_filter_.people = People::everyone();
+}
+
+void EntriesView::apply_filter_choices() {
+    const std::optional<DatePeriod> period = period_->period();
+    if (!period) {
+        // The dialog's own words for a date it cannot read; the list stays as it was.
+        period_message_->setText(date_time_message());
+        period_message_->show();
+        return;
+    }
+    period_message_->hide();
+    period_message_->clear();
+    const int who = people_->currentIndex();
+    People people = People::everyone();
+    if (who == 1)
+        people = People::own();
+    else if (who >= 2 && static_cast<std::size_t>(who - 2) < senders_.size())
+        people = People::of(senders_[static_cast<std::size_t>(who - 2)]);
+    if (entry_filter_.period == *period && entry_filter_.people == people)
+        return;
+    entry_filter_ = EntryFilter{*period, people};
+    refresh_entries();
+}
+
+bool EntriesView::narrowed() const {
+    return !search_->text().isEmpty() || filter_->currentIndex() > 0 || !entry_filter_.everything();
 }
 
 void EntriesView::update_filter_choices(const std::vector<CategoryRow>& projects) {
@@ -122,33 +220,65 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
         // The list may have changed in place: what an earlier search found no longer counts.
         all_entries_ = all_entries;
         last_found_.reset();
+        // The senders, once each: rows of the same sender share one.
+        std::set<const EntrySender*> seen;
+        std::set<QString> names;
+        for (const EntryRow& entry : *all_entries_) {
+            if (entry.sender && entry.sender->employee && seen.insert(entry.sender.get()).second)
+                names.insert(*entry.sender->employee);
+        }
+        update_people_choices(std::vector<QString>(names.begin(), names.end()));
+    } else if (!all_entries_) {
+        update_people_choices(senders(ctx_.db));
     }
     std::optional<qint64> project_id;
     const int chosen = filter_->currentIndex();
     if (chosen > 0 && static_cast<std::size_t>(chosen) <= categories_.size())
         project_id = categories_[static_cast<std::size_t>(chosen - 1)].id;
     const QString search = search_->text();
-    // An empty list after a search or a category choice means nothing matched, not that there is nothing.
-    const bool narrowed = !search.isEmpty() || project_id.has_value();
-    table_->set_empty_text(narrowed ? T(QStringLiteral("Niets gevonden"), QStringLiteral("Nothing found"))
-                                    : T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
+    // An empty list after a search or a choice means nothing matched, not that there is nothing.
+    table_->set_empty_text(narrowed() ? T(QStringLiteral("Niets gevonden"), QStringLiteral("Nothing found"))
+                                      : T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
+    const bool searched = !search.isEmpty() || project_id.has_value();
     if (all_entries_) {
-        if (!narrowed) {
-            table_->fill(all_entries_);
-            return;
+        std::optional<std::vector<std::uint32_t>> found;
+        if (searched) {
+            // Typing on narrows what the previous text found: only those entries are looked at again.
+            const std::vector<std::uint32_t>* within = nullptr;
+            if (last_found_ && last_found_->project_id == project_id && narrows_search(last_found_->search, search))
+                within = &last_found_->places;
+            found = find_entries(*all_entries_, search, project_id, within);
+            if (found)
+                last_found_ = FoundEntries{search, project_id, *found};
         }
-        // Typing on narrows what the previous text found: only those entries are looked at again.
-        const std::vector<std::uint32_t>* within = nullptr;
-        if (last_found_ && last_found_->project_id == project_id && narrows_search(last_found_->search, search))
-            within = &last_found_->places;
-        if (std::optional<std::vector<std::uint32_t>> found = find_entries(*all_entries_, search, project_id, within)) {
-            last_found_ = FoundEntries{search, project_id, *found};
-            table_->fill(all_entries_, std::move(*found));
+        if (found || !searched) {
+            if (entry_filter_.everything()) {
+                totals_->setText(entry_totals_text(entry_totals(*all_entries_, found ? &*found : nullptr)));
+                table_->fill(all_entries_, std::move(found));
+                return;
+            }
+            std::vector<std::uint32_t> shown;
+            const auto take = [&](std::uint32_t at) {
+                if (entry_filter_.takes((*all_entries_)[at]))
+                    shown.push_back(at);
+            };
+            if (found) {
+                for (const std::uint32_t at : *found)
+                    take(at);
+            } else {
+                for (std::size_t at = 0; at < all_entries_->size(); ++at)
+                    take(static_cast<std::uint32_t>(at));
+            }
+            totals_->setText(entry_totals_text(entry_totals(*all_entries_, &shown)));
+            table_->fill(all_entries_, std::move(shown));
             return;
         }
     }
     last_found_.reset();
-    table_->fill(ctx_.db.entries(search, project_id));
+    std::vector<EntryRow> rows = ctx_.db.entries(search, project_id);
+    std::erase_if(rows, [this](const EntryRow& entry) { return !entry_filter_.takes(entry); });
+    totals_->setText(entry_totals_text(entry_totals(rows)));
+    table_->fill(std::move(rows));
 }
 
 void EntriesView::delete_selected() {
@@ -173,13 +303,34 @@ void EntriesView::delete_selected() {
 }
 
 void EntriesView::export_csv() {
+    // Every entry, as always; while the list is narrowed the user may take only what it shows.
+    bool only_shown = false;
+    if (narrowed()) {
+        const int count = table_->entry_model()->rowCount();
+        only_shown = ctx_.prompter.question(
+            window(),
+            T(QStringLiteral("Alleen de getoonde registraties exporteren (%1)?\nKies Nee om alle registraties te "
+                             "exporteren."),
+              QStringLiteral("Export only the entries shown (%1)?\nChoose No to export every entry."))
+                .arg(count),
+            T(QStringLiteral("CSV exporteren"), QStringLiteral("Export CSV")));
+    }
     const QString proposed = QStringLiteral("vedo-rask-%1.csv").arg(date_text(ctx_.clock.today()));
     const std::optional<QString> path =
         ctx_.prompter.save_file(window(), QStringLiteral("Uren exporteren"), proposed, QStringLiteral(".csv"),
                                 {FileType{QStringLiteral("CSV-bestand"), QStringLiteral("*.csv")}});
     if (!path)
         return;
-    if (const std::optional<QString> failure = write_csv(*path, ctx_.db.entries())) {
+    std::vector<EntryRow> rows;
+    if (only_shown) {
+        const EntryTableModel* model = table_->entry_model();
+        rows.reserve(static_cast<std::size_t>(model->rowCount()));
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows.push_back(model->entry(row));
+    } else {
+        rows = ctx_.db.entries();
+    }
+    if (const std::optional<QString> failure = write_csv(*path, rows)) {
         ctx_.prompter.error(window(), QStringLiteral("De CSV-export is mislukt.\n%1").arg(*failure));
         return;
     }

@@ -3,6 +3,7 @@
 #include "ui/view_context.h"
 
 #include "store/rows.h"
+#include "views/entry_filter.h"
 
 #include <QFrame>
 #include <cstdint>
@@ -11,12 +12,15 @@
 #include <vector>
 
 class EntryTable;
+class PeriodPicker;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The view of all entries: a search field and a category filter over the entry table, the actions on the
-// selected entry (edit, delete, draft invoice) and the CSV export of every entry.
+// The view of all entries: a search field, a category, a period and whose hours over the entry table with
+// the totals of what it shows, the actions on the selected entry (edit, delete, draft invoice) and the CSV
+// export of every entry or of the shown ones.
 class EntriesView : public QFrame {
     Q_OBJECT
 
@@ -25,7 +29,8 @@ public:
 
     // The filter's choices anew from the active categories, keeping the chosen one while it exists.
     void update_filter_choices(const std::vector<CategoryRow>& projects);
-    // Fills the table with the entries of the search text and the chosen category. Given the full entry list,
+    // Fills the table with the entries of the search text, the chosen category, period and people, and the
+    // totals line with their figures. Given the full entry list,
     // the view keeps it and finds the entries in it, with the store's own matching; without one (or when the
     // list holds texts only the store matches exactly) the store is asked.
     void refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries = nullptr);
@@ -37,6 +42,12 @@ public:
     EntryTable* table() const { return table_; }
     QLineEdit* search_field() const { return search_; }
     QComboBox* filter() const { return filter_; }
+    PeriodPicker* period_picker() const { return period_; }
+    QComboBox* people_choice() const { return people_; }
+    QLabel* period_message() const { return period_message_; }
+    QLabel* totals_line() const { return totals_; }
+    // The period and people the table is narrowed by now.
+    const EntryFilter& entry_filter() const { return entry_filter_; }
     QPushButton* invoicing_action_button() const { return invoicing_action_button_; }
 
 Q_SIGNALS:
@@ -47,10 +58,24 @@ Q_SIGNALS:
     void invoice_requested(std::optional<qint64> entry_id);
 
 private:
+    // Takes the chosen period (the typed dates of a range only when they read) and whose hours, and fills
+    // the table anew; a range that does not read keeps the filter there was and says why.
+    void apply_filter_choices();
+    // The people choice anew from the senders' names, keeping the chosen one while it exists.
+    void update_people_choices(const std::vector<QString>& senders);
+    // Whether anything narrows the list: search, category, period or people.
+    bool narrowed() const;
+
     ViewContext ctx_;
     QLineEdit* search_ = nullptr;
     QComboBox* filter_ = nullptr;
+    PeriodPicker* period_ = nullptr;
+    QComboBox* people_ = nullptr;
+    QLabel* period_message_ = nullptr;
+    QLabel* totals_ = nullptr;
     EntryTable* table_ = nullptr;
+    EntryFilter entry_filter_;
+    std::vector<QString> senders_; // the people choice's names after "everyone" and "own hours"
     QPushButton* invoicing_action_button_ = nullptr;
     std::shared_ptr<const std::vector<EntryRow>> all_entries_;
     std::vector<CategoryRow> categories_; // the filter's choices after the first

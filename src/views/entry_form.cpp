@@ -18,6 +18,11 @@ std::optional<QString> stored_time(const QString& typed) {
 
 } // namespace
 
+QString date_time_message() {
+    return T(QStringLiteral("Controleer datum en tijd (bijv. 6u, 16u of 09:30)."),
+             QStringLiteral("Check the date and time, for example 06:00 or 16:00."));
+}
+
 EntryFormCheck check_entry_form(const QString& customer_name, const QString& description, const QString& project_name,
                                 const QString& date, const QString& start, const QString& end, bool billable) {
     EntryFormCheck check;
@@ -25,8 +30,7 @@ EntryFormCheck check_entry_form(const QString& customer_name, const QString& des
     const std::optional<QString> start_time = work_date ? stored_time(start) : std::nullopt;
     const std::optional<QString> end_time = start_time ? stored_time(end) : std::nullopt;
     if (!end_time) {
-        check.error = T(QStringLiteral("Controleer datum en tijd (bijv. 6u, 16u of 09:30)."),
-                        QStringLiteral("Check the date and time, for example 06:00 or 16:00."));
+        check.error = date_time_message();
         return check;
     }
     const QString trimmed_description = description.trimmed();

@@ -28,3 +28,6 @@ struct EntryFormCheck {
 // decides.
 EntryFormCheck check_entry_form(const QString& customer_name, const QString& description, const QString& project_name,
                                 const QString& date, const QString& start, const QString& end, bool billable);
+
+// The entry dialog's message for a date or time it cannot read.
+QString date_time_message();

@@ -91,6 +91,11 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     if (role == Qt::UserRole)
         return entry(index.row()).id;
+    if (role == Qt::ToolTipRole) {
+        // Who sent an imported entry, on every cell of its row.
+        if (const std::optional<QString>& sender = entry(index.row()).mobile_employee())
+            return T(QStringLiteral("Verstuurd door %1"), QStringLiteral("Sent by %1")).arg(*sender);
+    }
     return QVariant();
 }
 

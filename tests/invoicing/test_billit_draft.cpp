@@ -6,12 +6,14 @@
 #include "store/sqlite.h"
 #include "views/entries_view.h"
 #include "views/entry_table.h"
+#include "views/period_picker.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTest>
 
@@ -90,6 +92,13 @@ struct DraftFixture : BillitViewFixture {
 
     std::optional<qint64> order_of(const QString& description) { return entry(description).billit_order_id; }
 };
+
+QStringList line_texts(const QListWidget* lines) {
+    QStringList texts;
+    for (int row = 0; row < lines->count(); ++row)
+        texts << lines->item(row)->text();
+    return texts;
+}
 
 } // namespace
 
@@ -184,14 +193,115 @@ private Q_SLOTS:
         QCOMPARE(value("draft_count"), QStringLiteral("2"));
         QCOMPARE(value("draft_hours"), QStringLiteral("1u 50m"));
         QCOMPARE(value("draft_rate"), QStringLiteral("€ 65,50"));
-        auto* lines = dialog->findChild<QPlainTextEdit*>("invoice_lines");
-        QCOMPARE(lines->toPlainText(), QStringLiteral("2024-06-03  1.50 u  Ontwerp café  (09:00-10:30)\n"
-                                                      "2024-06-04  0.33 u  Overleg  (13:00-13:20)\n"));
-        QVERIFY(lines->isReadOnly());
+        // Every line of every date, each ticked.
+        QListWidget* lines = dialog->lines();
+        QCOMPARE(line_texts(lines), QStringList({"2024-06-03  1.50 u  Ontwerp café  (09:00-10:30)",
+                                                 "2024-06-04  0.33 u  Overleg  (13:00-13:20)"}));
+        for (int row = 0; row < lines->count(); ++row)
+            QCOMPARE(lines->item(row)->checkState(), Qt::Checked);
+        QCOMPARE(dialog->period_picker()->choice()->currentIndex(), 0);
         // 110 min ÷ 60 × 6550 ÷ 100 = 120.0833… → 120,08; VAT 25.2168 → 25,22.
         QCOMPARE(value("draft_totals"), QStringLiteral("Excl. btw: € 120,08    Btw 21%: € 25,22    Totaal: € 145,30"));
         QCOMPARE(dialog->create_button()->text(), QStringLiteral("Conceptfactuur aanmaken in Billit"));
         QCOMPARE(dialog->cancel_button()->text(), QStringLiteral("Annuleren"));
+    }
+
+    // A period and unticked lines: the summary, the totals, the order's bytes and the entries stamped follow
+    // the ticked lines of the period; with nothing ticked nothing can be created.
+    void draft_of_a_period_and_chosen_lines() {
+        DraftFixture f([](Database& db) {
+            seed_clients(db);
+            const qint64 acme = db.customers().front().id;
+            db.add_entry(EntryValues{acme, 1, u"2024-05-28"_s, u"10:00"_s, u"12:00"_s, u"Mei werk"_s, 1});
+        });
+        f.server.answer(200, "815");
+        const QPointer<BillitPreviewDialog> dialog = f.open_preview(QStringLiteral("Overleg"));
+        QVERIFY(dialog);
+        QListWidget* lines = dialog->lines();
+        auto value = [&dialog](const char* name) { return dialog->findChild<QLabel*>(name)->text(); };
+        QCOMPARE(lines->count(), 3);
+        QCOMPARE(value("draft_count"), u"3"_s);
+
+        // This month: June only.
+        QComboBox* period = dialog->period_picker()->choice();
+        period->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(period, Qt::Key_Down);
+        QCOMPARE(period->currentText(), u"Deze maand"_s);
+        QCOMPARE(line_texts(lines), QStringList({"2024-06-03  1.50 u  Ontwerp café  (09:00-10:30)",
+                                                 "2024-06-04  0.33 u  Overleg  (13:00-13:20)"}));
+        QCOMPARE(value("draft_count"), u"2"_s);
+        QCOMPARE(value("draft_hours"), u"1u 50m"_s);
+
+        // Overleg unticked with the keyboard.
+        lines->setFocus();
+        lines->setCurrentRow(1);
+        QTest::keyClick(lines->viewport(), Qt::Key_Space);
+        QCOMPARE(lines->item(1)->checkState(), Qt::Unchecked);
+        QCOMPARE(value("draft_count"), u"1"_s);
+        QCOMPARE(value("draft_hours"), u"1u 30m"_s);
+        QCOMPARE(value("draft_totals"), u"Excl. btw: € 98,25    Btw 21%: € 20,63    Totaal: € 118,88"_s);
+        QVERIFY(dialog->create_button()->isEnabled());
+
+        // Back to every date: May's line shows again, ticked, and Overleg stays unticked.
+        period->setFocus();
+        QTest::keyClick(period, Qt::Key_Home);
+        QCOMPARE(lines->count(), 3);
+        QCOMPARE(value("draft_count"), u"2"_s);
+        QTest::keyClick(period, Qt::Key_Down);
+        QTest::keyClick(period, Qt::Key_Down);
+        QTest::keyClick(period, Qt::Key_Down);
+        QCOMPARE(value("draft_count"), u"1"_s);
+
+        dialog->create_button()->click();
+        QCOMPARE(f.server.requests().size(), std::size_t(1));
+        QCOMPARE(
+            f.server.requests().front().body,
+            QByteArray("{\"OrderType\": \"Invoice\", \"OrderDirection\": \"Income\", \"OrderDate\": \"2024-06-05\", "
+                       "\"ExpiryDate\": \"2024-07-05\", \"Currency\": \"EUR\", "
+                       "\"Customer\": {\"Name\": \"Acme\", \"PartyType\": \"Customer\", \"Language\": \"NL\", "
+                       "\"VATNumber\": \"BE0123456789\", \"Email\": \"boekhouding@acme.be\"}, "
+                       "\"OrderLines\": [{\"Quantity\": 1.5, \"UnitPriceExcl\": 65.5, "
+                       "\"Description\": \"2024-06-03 - Ontwerp caf\\u00e9 (09:00-10:30)\", \"VATPercentage\": 21}], "
+                       "\"Comments\": \"Concept aangemaakt vanuit Tavimosto. Niet automatisch verzonden.\", "
+                       "\"IsSent\": false}"));
+        QCOMPARE(f.order_of(u"Ontwerp café"_s), std::optional<qint64>(815));
+        QCOMPARE(f.order_of(u"Overleg"_s).value_or(0), qint64(0));
+        QCOMPARE(f.order_of(u"Mei werk"_s).value_or(0), qint64(0));
+
+        // The next draft takes what was left; with every line unticked the button is off.
+        const QPointer<BillitPreviewDialog> next = f.open_preview(QStringLiteral("Overleg"));
+        QVERIFY(next);
+        QCOMPARE(next->lines()->count(), 2);
+        next->lines()->setFocus();
+        for (int row = 0; row < 2; ++row) {
+            next->lines()->setCurrentRow(row);
+            QTest::keyClick(next->lines()->viewport(), Qt::Key_Space);
+        }
+        QVERIFY(!next->create_button()->isEnabled());
+        QCOMPARE(next->findChild<QLabel*>("draft_count")->text(), u"0"_s);
+    }
+
+    // A typed period that does not read says so and keeps the lines of the period there was.
+    void draft_period_that_does_not_read() {
+        DraftFixture f;
+        const QPointer<BillitPreviewDialog> dialog = f.open_preview(QStringLiteral("Overleg"));
+        QVERIFY(dialog);
+        PeriodPicker* picker = dialog->period_picker();
+        picker->choice()->setFocus();
+        QTest::keyClick(picker->choice(), Qt::Key_End);
+        QVERIFY(picker->from_field()->isVisibleTo(dialog));
+        QTest::keyClicks(picker->from_field(), "2024-06-04");
+        QTest::keyClick(picker->from_field(), Qt::Key_Return);
+        QCOMPARE(dialog->lines()->count(), 1);
+        QTest::keyClick(picker->from_field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker->from_field(), "4 juni");
+        QTest::keyClick(picker->from_field(), Qt::Key_Return);
+        auto* message = dialog->findChild<QLabel*>("period_message");
+        QVERIFY(!message->isHidden());
+        QCOMPARE(message->text(), u"Controleer datum en tijd (bijv. 6u, 16u of 09:30)."_s);
+        QCOMPARE(dialog->lines()->count(), 1);
+        QCOMPARE(dialog->draft().entries.size(), 1u);
     }
 
     void cancel_closes_the_preview_and_does_nothing() {

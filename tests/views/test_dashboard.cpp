@@ -369,6 +369,41 @@ private Q_SLOTS:
 
         const WeekFigures empty = week_figures({}, QDate(2025, 1, 1));
         QCOMPARE(empty.category_count, 0);
+        // Nothing sent by subcontractors: no line under the figures.
+        for (const char* key : {"today", "week", "billable"})
+            QVERIFY(view->sent_part(key)->isHidden());
+    }
+
+    // The cards keep their figures and add, muted, the part that subcontractors sent.
+    void sent_hours_are_named_under_the_figures() {
+        AppFixture fixture([](Database& db) {
+            db.add_entry(values("2024-06-05", "09:00", "09:02", 1, 1)); // own, today: 2 min
+            const auto sent = [&db](const char* id, const char* date, const char* end, int billable) {
+                IncomingEntry entry;
+                entry.device_entry_id = QString::fromLatin1(id);
+                entry.employee_name = u"Jan"_s;
+                entry.work_date = QString::fromLatin1(date);
+                entry.start_time = u"08:00"_s;
+                entry.end_time = QString::fromLatin1(end);
+                entry.customer_name = u"Acme"_s;
+                entry.task_description = u"kabels"_s;
+                entry.billable = billable;
+                QVERIFY(db.import_mobile_entry(entry));
+            };
+            sent("a", "2024-06-05", "11:30", 1); // today: 3u 30m
+            sent("b", "2024-06-03", "09:00", 0); // Monday, not billable: 1u 00m
+        });
+        set_app_language("nl");
+        fixture.app->refresh_all();
+        DashboardView* view = fixture.app->dashboard_view();
+        QCOMPARE(view->stat("today")->text(), u"3u 32m"_s);
+        QCOMPARE(view->sent_part("today")->text(), u"waarvan 3u 30m van onderaannemers"_s);
+        QCOMPARE(view->stat("week")->text(), u"4u 32m"_s);
+        QCOMPARE(view->sent_part("week")->text(), u"waarvan 4u 30m van onderaannemers"_s);
+        QCOMPARE(view->stat("billable")->text(), u"3u 32m"_s);
+        QCOMPARE(view->sent_part("billable")->text(), u"waarvan 3u 30m van onderaannemers"_s);
+        for (const char* key : {"today", "week", "billable"})
+            QVERIFY(!view->sent_part(key)->isHidden());
     }
 
     void recent_list_is_the_seven_newest_by_date_and_start() {

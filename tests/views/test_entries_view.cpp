@@ -4,11 +4,13 @@
 #include "views/entries_view.h"
 #include "views/entry_dialog.h"
 #include "views/entry_table.h"
+#include "views/period_picker.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -46,6 +48,30 @@ QStringList column(EntryTable* table, int column) {
     for (int row = 0; row < table->model()->rowCount(); ++row)
         texts << table->model()->index(row, column).data().toString();
     return texts;
+}
+
+// An entry as the companion app sends it, from `sender`.
+IncomingEntry sent(const QString& id, const QString& sender, const QString& date, const QString& description,
+                   const QString& client = u"Acme"_s) {
+    IncomingEntry entry;
+    entry.device_entry_id = id;
+    entry.employee_name = sender;
+    entry.work_date = date;
+    entry.start_time = u"08:00"_s;
+    entry.end_time = u"09:30"_s;
+    entry.customer_name = client;
+    entry.task_description = description;
+    entry.category = u"Klantwerk"_s;
+    return entry;
+}
+
+// Chooses an item of a closed choice box as a user does from the keyboard: Home, then Down as often as needed.
+void choose(QComboBox* box, int index) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentIndex(), index);
 }
 
 } // namespace
@@ -297,6 +323,136 @@ private Q_SLOTS:
         QCOMPARE(view->filter()->count(), 2);
     }
 
+    // Period, people, search and category narrow the list together; the totals line sums what is shown.
+    void period_people_search_and_category_combine() {
+        AppFixture fixture([](Database& db) {
+            const qint64 acme = db.add_customer("Acme", "", "", 6000);
+            db.add_entry(values("2024-06-03", "09:00", "10:00", "eigen deze week", 1, acme));
+            db.add_entry(values("2024-05-31", "09:00", "11:00", "eigen vorige week", 1, acme));
+            db.add_entry(values("2023-12-31", "09:00", "10:00", "oudjaar", 3, acme));
+            db.add_entry(values("2024-06-04", "13:00", "13:30", "niet facturabel", 1, acme, 0));
+            QVERIFY(db.import_mobile_entry(sent("j-1", "Jan", "2024-06-04", "kabels trekken")));
+            QVERIFY(db.import_mobile_entry(sent("p-1", "Piet", "2024-05-28", "stopcontacten")));
+        });
+        set_app_language("nl");
+        EntriesView* view = fixture.app->entries_view();
+        EntryTable* table = view->table();
+        PeriodPicker* period = view->period_picker();
+        QComboBox* people = view->people_choice();
+        fixture.app->show_view("entries");
+        fixture.app->show();
+        QApplication::setActiveWindow(fixture.app.get());
+        QVERIFY(QTest::qWaitForWindowActive(fixture.app.get()));
+        QCOMPARE(column(table, EntryTableModel::Description).size(), 6);
+        QCOMPARE(view->totals_line()->text(), u"6 registraties  ·  7u 30m  ·  7u 00m facturabel  ·  € 420,00"_s);
+        QStringList names;
+        for (int i = 0; i < people->count(); ++i)
+            names << people->itemText(i);
+        QCOMPARE(names, QStringList({"Iedereen", "Eigen uren", "Jan", "Piet"}));
+
+        choose(period->choice(), 1); // this week: Monday 2024-06-03 to Sunday 2024-06-09
+        QCOMPARE(column(table, EntryTableModel::Description),
+                 QStringList({"niet facturabel", "kabels trekken", "eigen deze week"}));
+        choose(people, 1); // own hours
+        QCOMPARE(column(table, EntryTableModel::Description), QStringList({"niet facturabel", "eigen deze week"}));
+        QCOMPARE(view->totals_line()->text(), u"2 registraties  ·  1u 30m  ·  1u 00m facturabel  ·  € 60,00"_s);
+        choose(people, 2); // Jan
+        QCOMPARE(column(table, EntryTableModel::Description), QStringList({"kabels trekken"}));
+        QCOMPARE(table->model()->index(0, EntryTableModel::Date).data(Qt::ToolTipRole).toString(),
+                 u"Verstuurd door Jan"_s);
+        choose(period->choice(), 2); // last week: nothing of Jan's
+        QCOMPARE(table->model()->rowCount(), 0);
+        QCOMPARE(table->shown_empty_text(), u"Niets gevonden"_s);
+        QCOMPARE(view->totals_line()->text(), u"0 registraties  ·  0u 00m  ·  0u 00m facturabel  ·  € 0,00"_s);
+
+        // A typed range across the turn of the year, with a week date; everyone; then a search for a sender.
+        choose(people, 0);
+        choose(period->choice(), 5);
+        QVERIFY(period->from_field()->isVisible());
+        QVERIFY(period->from_field()->hasFocus());
+        QTest::keyClicks(period->from_field(), "2023-W52-7");
+        QTest::keyClick(period->from_field(), Qt::Key_Tab);
+        QVERIFY(period->to_field()->hasFocus());
+        QTest::keyClicks(period->to_field(), "20240531");
+        QTest::keyClick(period->to_field(), Qt::Key_Return);
+        QCOMPARE(column(table, EntryTableModel::Description),
+                 QStringList({"eigen vorige week", "stopcontacten", "oudjaar"}));
+        QTest::keyClicks(view->search_field(), "piet"); // the sender's name is found
+        QCOMPARE(column(table, EntryTableModel::Description), QStringList({"stopcontacten"}));
+        QTest::keyClick(view->search_field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view->search_field(), Qt::Key_Backspace);
+        choose(view->filter(), view->filter()->findText("Administratie"));
+        QCOMPARE(column(table, EntryTableModel::Description), QStringList({"oudjaar"}));
+        choose(view->filter(), 0);
+
+        // A range that runs backwards, or a date that does not read: the message, and the list as it was.
+        const QStringList before = column(table, EntryTableModel::Description);
+        period->to_field()->setFocus();
+        QTest::keyClick(period->to_field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(period->to_field(), "2023-12-01");
+        QTest::keyClick(period->to_field(), Qt::Key_Return);
+        QVERIFY(view->period_message()->isVisible());
+        QCOMPARE(view->period_message()->text(), u"Controleer datum en tijd (bijv. 6u, 16u of 09:30)."_s);
+        QCOMPARE(column(table, EntryTableModel::Description), before);
+        QTest::keyClick(period->to_field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(period->to_field(), "2024-02-30");
+        QTest::keyClick(period->to_field(), Qt::Key_Return);
+        QVERIFY(view->period_message()->isVisible());
+        QCOMPARE(column(table, EntryTableModel::Description), before);
+        QTest::keyClick(period->to_field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(period->to_field(), "2024-06-04");
+        QTest::keyClick(period->to_field(), Qt::Key_Return);
+        QVERIFY(!view->period_message()->isVisible());
+        QCOMPARE(table->model()->rowCount(), 6);
+
+        // The choices survive a refresh cycle; the totals always equal the sum of the shown rows.
+        fixture.app->refresh_all();
+        QCOMPARE(period->choice()->currentIndex(), 5);
+        QCOMPARE(period->from_field()->text(), u"2023-W52-7"_s);
+        std::vector<EntryRow> shown;
+        for (int row = 0; row < table->entry_model()->rowCount(); ++row)
+            shown.push_back(table->entry_model()->entry(row));
+        QCOMPARE(shown.size(), 6u);
+        QCOMPARE(view->totals_line()->text(), entry_totals_text(entry_totals(shown)));
+    }
+
+    // The export takes every entry unless the user chooses to take only what the narrowed list shows.
+    void export_of_the_shown_entries() {
+        AppFixture fixture([](Database& db) {
+            db.add_entry(values("2024-06-03", "09:00", "10:00", "deze week"));
+            db.add_entry(values("2024-05-20", "09:00", "10:00", "eerder"));
+            QVERIFY(db.import_mobile_entry(sent("j-1", "Jan", "2024-06-04", "van jan")));
+        });
+        EntriesView* view = fixture.app->entries_view();
+        const QString path = fixture.folder.filePath("uren.csv");
+        const auto exported = [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            QList<QByteArray> lines = file.readAll().split('\n');
+            lines.removeFirst(); // the heading
+            lines.removeLast();  // nothing after the last line break
+            QStringList descriptions;
+            for (const QByteArray& line : lines)
+                descriptions << QString::fromUtf8(line).section(QLatin1Char(';'), 7, 7);
+            return descriptions;
+        };
+        choose(view->period_picker()->choice(), 1);
+        choose(view->people_choice(), 1);
+        QCOMPARE(column(view->table(), EntryTableModel::Description), QStringList({"deze week"}));
+
+        fixture.prompter.answers = {true};
+        fixture.prompter.files = {path};
+        view->findChild<QPushButton*>("export_csv")->click();
+        QCOMPARE(fixture.prompter.texts().front(),
+                 u"Alleen de getoonde registraties exporteren (1)?\nKies Nee om alle registraties te exporteren."_s);
+        QCOMPARE(exported(), QStringList({"deze week"}));
+
+        fixture.prompter.answers = {false};
+        fixture.prompter.files = {path};
+        view->findChild<QPushButton*>("export_csv")->click();
+        QCOMPARE(exported(), QStringList({"van jan", "deze week", "eerder"}));
+    }
+
     void buttons_without_selection_do_nothing() {
         AppFixture fixture([](Database& db) { db.add_entry(values("2024-06-03", "09:00", "10:00", "x")); });
         fixture.find<QPushButton>("edit")->click();
@@ -449,11 +605,15 @@ private Q_SLOTS:
         view->refresh_entries();
         const QString path = fixture.folder.filePath("uren.csv");
         fixture.prompter.files = {path};
+        // The list is narrowed to a category: asked first, and "no" exports every entry.
+        fixture.prompter.answers = {false};
         view->export_csv();
         QCOMPARE(fixture.prompter.dialog_titles, QStringList({"Uren exporteren"}));
         QCOMPARE(fixture.prompter.proposed_names, QStringList({"vedo-rask-2024-06-05.csv"}));
         QCOMPARE(fixture.prompter.dialog_types.front().front().name, QStringLiteral("CSV-bestand"));
-        QCOMPARE(fixture.prompter.texts(), QStringList({"De CSV-export is opgeslagen."}));
+        QCOMPARE(fixture.prompter.texts(),
+                 QStringList({"Export only the entries shown (1)?\nChoose No to export every entry.",
+                              "De CSV-export is opgeslagen."}));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -463,10 +623,11 @@ private Q_SLOTS:
         QVERIFY(lines[2].contains("laat"));
         QVERIFY(lines[3].contains("vroeg"));
 
-        // Cancelled: nothing written, nothing shown.
+        // Cancelled: nothing written, nothing shown after the question.
         fixture.prompter.shown.clear();
+        fixture.prompter.answers = {false};
         view->export_csv();
-        QVERIFY(fixture.prompter.shown.empty());
+        QCOMPARE(fixture.prompter.shown.size(), 1u);
     }
 
     void failed_export_leaves_the_old_file() {

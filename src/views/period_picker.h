@@ -1,0 +1,40 @@
+#pragma once
+
+#include "views/entry_filter.h"
+
+#include <QWidget>
+#include <optional>
+
+class Clock;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// A choice of period: every date, this or last week, this or last month, or a range of typed dates (in the
+// forms the entry dialog reads; the two fields show only for the range). It tells its owner when the user
+// changed it; the owner asks for the period, which is nothing while the typed dates do not read.
+class PeriodPicker : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PeriodPicker(const Clock& clock, QWidget* parent = nullptr);
+
+    // The chosen period on the clock's today; nothing while a typed date does not read or the range runs
+    // backwards.
+    std::optional<DatePeriod> period() const;
+
+    QComboBox* choice() const { return choice_; }
+    QLineEdit* from_field() const { return from_; }
+    QLineEdit* to_field() const { return to_; }
+
+Q_SIGNALS:
+    // A new choice, or Enter in (or leaving) a date field.
+    void edited();
+
+private:
+    const Clock& clock_;
+    QComboBox* choice_ = nullptr;
+    QLineEdit* from_ = nullptr;
+    QLabel* dash_ = nullptr;
+    QLineEdit* to_ = nullptr;
+};
