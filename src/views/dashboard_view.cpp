@@ -198,7 +198,10 @@ QWidget* DashboardView::build_figures() {
         auto* inside = new QVBoxLayout(frame);
         inside->setContentsMargins(18, 15, 18, 15);
         inside->setSpacing(7);
-        inside->addWidget(label(frame, T(card.nl, card.en), ui_font(8, true), p.MUTED));
+        QLabel* heading = label(frame, T(card.nl, card.en), ui_font(8, true), p.MUTED);
+        // A long heading wraps when wide figures leave its card narrow.
+        heading->setWordWrap(true);
+        inside->addWidget(heading);
         QLabel* value = label(frame, QStringLiteral("0u 00m"), ui_font(20, true), p.INK);
         value->setObjectName(QStringLiteral("stat_%1").arg(QLatin1String(card.key)));
         inside->addWidget(value);
@@ -207,8 +210,11 @@ QWidget* DashboardView::build_figures() {
         QLabel* sent = label(frame, QString(), ui_font(8), p.MUTED);
         sent->setObjectName(QStringLiteral("sent_%1").arg(QLatin1String(card.key)));
         sent->setWordWrap(true);
+        // It takes the card's width and wraps in it, never widening the card.
+        sent->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         sent->hide();
         inside->addWidget(sent);
+        inside->addStretch(1); // a card with a line less keeps its figure at the same height as the others
         sent_parts_[QLatin1String(card.key)] = sent;
         row->addWidget(frame, 1);
     }
