@@ -18,6 +18,7 @@
 #include "views/entries_view.h"
 #include "views/entry_dialog.h"
 #include "views/entry_table.h"
+#include "views/period_picker.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -263,6 +264,29 @@ QJsonObject measure_window(HoursApp& window, ScriptedPrompter& prompter, const Q
     result["keystroke_first_ms"] = json(spread_of(first));
     result["keystroke_further_ms"] = json(spread_of(further));
     result["modifier_key_ms"] = json(spread_of(modifier));
+
+    // Choosing a period (this week, last week, this month, last month, then every date again) and whose
+    // hours (own, then everyone again) from the keyboard: the key until the list and its totals are repainted.
+    QComboBox* period = view->period_picker()->choice();
+    QComboBox* people = view->people_choice();
+    std::vector<double> period_switches, people_switches;
+    for (int run = 0; run < RUNS; ++run) {
+        period->setFocus();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Home})
+            period_switches.push_back(elapsed_ms([&] {
+                QTest::keyClick(period, key);
+                settle();
+            }));
+        people->setFocus();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Home})
+            people_switches.push_back(elapsed_ms([&] {
+                QTest::keyClick(people, key);
+                settle();
+            }));
+    }
+    search->setFocus();
+    result["period_switch_ms"] = json(spread_of(period_switches));
+    result["people_switch_ms"] = json(spread_of(people_switches));
 
     // Opening the newest entry: the Edit button until its dialog is shown.
     std::vector<double> opening;

@@ -138,12 +138,14 @@ void BillitPreviewDialog::build() {
 void BillitPreviewDialog::show_period() {
     const std::optional<DatePeriod> period = period_->period();
     if (!period) {
-        // The lines stay those of the period there was.
+        // The lines stay those of the period there was, and nothing is created until the dates read.
         period_message_->setText(date_time_message());
         period_message_->show();
+        create_button_->setEnabled(false);
         return;
     }
     period_message_->hide();
+    create_button_->setEnabled(!draft_.entries.empty());
     if (*period == period_shown_ && lines_->count() > 0)
         return;
     period_shown_ = *period;

@@ -303,6 +303,11 @@ void EntriesView::delete_selected() {
 }
 
 void EntriesView::export_csv() {
+    // Typed dates that do not read: nothing is exported until they do.
+    if (!period_->period()) {
+        ctx_.prompter.warning(window(), date_time_message());
+        return;
+    }
     // Every entry, as always; while the list is narrowed the user may take only what it shows.
     bool only_shown = false;
     if (narrowed()) {

@@ -302,6 +302,13 @@ private Q_SLOTS:
         QCOMPARE(message->text(), u"Controleer datum en tijd (bijv. 6u, 16u of 09:30)."_s);
         QCOMPARE(dialog->lines()->count(), 1);
         QCOMPARE(dialog->draft().entries.size(), 1u);
+        QVERIFY(!dialog->create_button()->isEnabled());
+        QTest::keyClick(picker->from_field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker->from_field(), "2024-06-03");
+        QTest::keyClick(picker->from_field(), Qt::Key_Return);
+        QVERIFY(message->isHidden());
+        QCOMPARE(dialog->lines()->count(), 2);
+        QVERIFY(dialog->create_button()->isEnabled());
     }
 
     void cancel_closes_the_preview_and_does_nothing() {

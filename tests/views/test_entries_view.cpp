@@ -399,6 +399,15 @@ private Q_SLOTS:
         QTest::keyClick(period->to_field(), Qt::Key_Return);
         QVERIFY(view->period_message()->isVisible());
         QCOMPARE(column(table, EntryTableModel::Description), before);
+        // Nothing is exported while the dates do not read.
+        fixture.prompter.files = {fixture.folder.filePath("niet.csv")};
+        view->findChild<QPushButton*>("export_csv")->click();
+        QCOMPARE(fixture.prompter.shown.back().kind, Prompter::Box::Warning);
+        QCOMPARE(fixture.prompter.shown.back().text, u"Controleer datum en tijd (bijv. 6u, 16u of 09:30)."_s);
+        QVERIFY(fixture.prompter.dialog_titles.isEmpty());
+        QVERIFY(!QFile::exists(fixture.folder.filePath("niet.csv")));
+        fixture.prompter.files.clear();
+        period->to_field()->setFocus();
         QTest::keyClick(period->to_field(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(period->to_field(), "2024-06-04");
         QTest::keyClick(period->to_field(), Qt::Key_Return);
