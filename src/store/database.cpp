@@ -5,6 +5,7 @@
 #include "core/palette.h"
 #include "core/times.h"
 #include "core/vat.h"
+#include "store/report_figures.h"
 #include "store/settings_keys.h"
 
 #include <QDir>
@@ -60,6 +61,7 @@ ClientRow read_client(const sql::Statement& row) {
 
 Database::Database(const QString& path, const Clock& clock, std::chrono::milliseconds busy_timeout)
     : connection_(ensure_folder(path), busy_timeout), clock_(clock) {
+    register_entry_minutes(connection_);
     create_schema();
     entry_ids_are_row_ids_ = ids_are_row_ids("entries");
 }
