@@ -13,7 +13,7 @@ constexpr int BAR_AREA_MINIMUM = 70;
 
 BarChart::BarChart(QWidget* parent) : QWidget(parent) {
     setFont(ui_font(8));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 void BarChart::set_bars(std::vector<Bar> bars) {

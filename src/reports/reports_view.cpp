@@ -217,6 +217,7 @@ QWidget* ReportsView::build_week_page() {
         new ReportTableModel(QStringList{T(QStringLiteral("Dag"), QStringLiteral("Day"))} + split_headings, this);
     days_table_ = report_table(top, days_model_, QStringLiteral("days_table"));
     days_panel->addWidget(days_table_);
+    days_panel->addStretch(1);
     stack_when_narrow(top, top_row);
     column->addWidget(top);
 
@@ -230,12 +231,14 @@ QWidget* ReportsView::build_week_page() {
         new ReportTableModel(QStringList{T(QStringLiteral("Klant"), QStringLiteral("Client"))} + split_headings, this);
     week_clients_table_ = report_table(bottom, week_clients_model_, QStringLiteral("week_clients_table"));
     clients_panel->addWidget(week_clients_table_);
+    clients_panel->addStretch(1);
     QVBoxLayout* categories_panel = captioned_panel(bottom, bottom_row, QStringLiteral("categories_panel"),
                                                     T(QStringLiteral("PER CATEGORIE"), QStringLiteral("PER CATEGORY")));
     categories_model_ = new ReportTableModel(
         QStringList{T(QStringLiteral("Categorie"), QStringLiteral("Category"))} + split_headings, this);
     categories_table_ = report_table(bottom, categories_model_, QStringLiteral("categories_table"));
     categories_panel->addWidget(categories_table_);
+    categories_panel->addStretch(1);
     stack_when_narrow(bottom, bottom_row);
     column->addWidget(bottom);
     column->addStretch(1);
@@ -294,6 +297,7 @@ QWidget* ReportsView::build_month_page() {
     month_table_ = report_table(holder, month_model_, QStringLiteral("month_table"));
     connect(month_table_, &QAbstractItemView::doubleClicked, this, [this] { export_timesheet(); });
     clients->addWidget(month_table_);
+    clients->addStretch(1);
     month_content_->addWidget(holder);
     month_content_->addWidget(empty_state(
         month_content_, QStringLiteral("month_empty"),

@@ -107,7 +107,7 @@ private:
         for (int i = 0; i < cells.size() && i < static_cast<int>(columns_.size()); ++i) {
             const int width = columns_[static_cast<std::size_t>(i)];
             const bool right = i == cells.size() - 1;
-            const QRect cell(x + (right ? 0 : mm(0.5)), y_, width - mm(2), height);
+            const QRect cell(x + mm(0.5), y_, width - (right ? mm(0.5) : mm(2)), height);
             painter_.drawText(cell, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                               metrics.elidedText(cells[i], Qt::ElideRight, cell.width()));
             x += width;

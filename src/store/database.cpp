@@ -142,6 +142,9 @@ void Database::create_schema() {
     // every row.
     connection_.exec(
         "CREATE INDEX IF NOT EXISTS entries_newest_first ON entries (work_date DESC, start_time DESC, id DESC)");
+    // The reports sum a period's entries from this index alone, without visiting the rows themselves.
+    connection_.exec("CREATE INDEX IF NOT EXISTS entries_by_day ON entries (work_date, start_time, end_time, billable,"
+                     " project_id, customer_id, billit_order_id, mobile_employee)");
 
     bool empty = false;
     {
