@@ -10,9 +10,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -203,6 +204,26 @@ private Q_SLOTS:
         const std::size_t boxes = f.prompter.shown.size();
         f.press("report_pdf");
         QCOMPARE(f.prompter.shown.size(), boxes);
+    }
+
+    // The name typed in the settings is stored on leaving the field and heads the timesheet; emptied, it is gone.
+    void user_name_from_the_settings() {
+        ReportsFixture f;
+        // Leaving the field needs the keyboard focus, as in the real window.
+        QVERIFY(QTest::qWaitForWindowActive(f.app.get()));
+        QTest::mouseClick(f.app->nav_button(u"settings"_s), Qt::LeftButton);
+        QLineEdit* name = f.find<QLineEdit>(u"settings_user_name"_s);
+        QCOMPARE(name->text(), u"Eva Peeters"_s);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, u"  Jan Claes "_s);
+        QTest::keyClick(name, Qt::Key_Tab);
+        QCOMPARE(f.db().get_setting(settings_keys::USER_NAME), std::optional<QString>(u"Jan Claes"_s));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(f.db().get_setting(settings_keys::USER_NAME), std::nullopt);
     }
 };
 

@@ -58,14 +58,14 @@ int main(int argc, char* argv[]) {
             if (!only.isEmpty() && key != only)
                 continue;
             app.show_view(key);
-            QTest::qWait(50);
+            QTest::qWait(200);
             const QString name =
                 QStringLiteral("%1/%2_%3x%4_%5.png").arg(out, language).arg(size.width()).arg(size.height()).arg(key);
             app.grab().save(name, "PNG");
             if (key == QLatin1String("reports")) {
                 ReportsView* reports = app.reports_view();
                 reports->show_mode(ReportsView::Mode::Month);
-                QTest::qWait(50);
+                QTest::qWait(200);
                 app.grab().save(QString(name).replace(QStringLiteral(".png"), QStringLiteral("_month.png")), "PNG");
                 reports->show_mode(ReportsView::Mode::Week);
             }
