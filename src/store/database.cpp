@@ -5,7 +5,7 @@
 #include "core/palette.h"
 #include "core/times.h"
 #include "core/vat.h"
-#include "store/report_figures.h"
+#include "store/entry_minutes_function.h"
 #include "store/settings_keys.h"
 
 #include <QDir>

@@ -9,18 +9,12 @@
 #include <vector>
 
 class Database;
-namespace sql {
-class Connection;
-}
 
 // The figures of the reports, read with SQL aggregates so that a period costs only its own entries. Durations
 // come from the SQL function entry_minutes(start, end), which counts exactly as safe_minutes_between does (an
 // unreadable time, or an end at or before the start, gives 0). An entry counts in a period when its date is a
 // real calendar date in the stored form inside it; like the entry list, only entries of an existing category
 // are taken. Billable means a billable value other than 0, billed an order id other than 0.
-
-// Makes entry_minutes(start, end) known to the connection (the store does this when it opens).
-void register_entry_minutes(sql::Connection& connection);
 
 // Minutes split by billable and not.
 struct MinuteSplit {
