@@ -1,7 +1,8 @@
 // Measures what a user waits for at 10k, 100k and 1M entries, driving the real window (offscreen): a key in
 // the search field until the table is repainted, a click on Opslaan until the window is refreshed and
 // repainted, opening an entry until its dialog shows, a delete, the import of a 100-entry document, and
-// start-up from process start to the first painted window with its peak memory. Beside them, measured in the
+// start-up from process start to the first painted window with its peak memory; and a week or month switch
+// in the reports. Beside them, measured in the
 // same run: the floor (SQLite's C API reading every column the list needs, no join), a minimal Qt window's
 // start-up, and the older reference figures (the joined query stepped without reading, a full list read).
 // Run: cmake -DTAVIMOSTO_BENCH=ON ..., then build/bench/tavimosto_bench [--sizes 10000,100000] [--json file].
@@ -12,6 +13,7 @@
 #include "incoming/hours_reader.h"
 #include "incoming/incoming_view.h"
 #include "invoicing/draft_invoice.h"
+#include "reports/reports_view.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "support/scripted_prompter.h"
@@ -385,6 +387,42 @@ QJsonObject measure_window(HoursApp& window, ScriptedPrompter& prompter, const Q
     return result;
 }
 
+// The reports view switching periods with ◀ and ▶, from the click until the figures are read and repainted: a
+// week (days, clients, categories, chart) and a month (clients with amounts, the chart of twelve months). The
+// generated entries lie in 2021-2025, so the view is first moved back into them from today.
+QJsonObject measure_reports(HoursApp& window) {
+    QJsonObject result;
+    window.show_view(QStringLiteral("reports"));
+    settle();
+    ReportsView* view = window.reports_view();
+    QPushButton* back = find<QPushButton>(view, "report_back");
+    QPushButton* on = find<QPushButton>(view, "report_on");
+    const QDate today = QDate::currentDate();
+    for (const ReportsView::Mode mode : {ReportsView::Mode::Week, ReportsView::Mode::Month}) {
+        const bool week = mode == ReportsView::Mode::Week;
+        view->show_mode(mode);
+        view->go_to_today();
+        view->step(week ? -static_cast<int>(QDate(2025, 6, 2).daysTo(today) / 7)
+                        : -((today.year() - 2025) * 12 + today.month() - 6));
+        settle();
+        std::vector<double> times;
+        for (int run = 0; run <= 2 * RUNS; ++run) {
+            QPushButton* button = run % 2 == 0 ? back : on;
+            const double ms = elapsed_ms([&] {
+                QTest::mouseClick(button, Qt::LeftButton);
+                settle();
+            });
+            if (run > 0)
+                times.push_back(ms);
+        }
+        result[week ? QStringLiteral("report_week_switch_ms") : QStringLiteral("report_month_switch_ms")] =
+            json(spread_of(times));
+    }
+    window.show_view(QStringLiteral("entries"));
+    settle();
+    return result;
+}
+
 // 100 imported entries naming VAT numbers, against a store with 50,000 clients that have one.
 QJsonObject measure_vat_import() {
     QTemporaryDir folder;
@@ -431,6 +469,10 @@ QJsonObject measure_size(int size, const QString& program) {
     result["full_list_read_ms"] = json(measure([&] { window.db().entries(); }));
     result["refresh_unchanged_ms"] = json(measure([&] { window.refresh_all(); }));
 
+    const QJsonObject reports = measure_reports(window);
+    for (auto figure = reports.begin(); figure != reports.end(); ++figure)
+        result[figure.key()] = figure.value();
+
     const QJsonObject interactions = measure_window(window, prompter, folder.path());
     for (auto figure = interactions.begin(); figure != interactions.end(); ++figure)
         result[figure.key()] = figure.value();
@@ -470,6 +512,33 @@ int main(int argc, char* argv[]) {
     // --vat-only: only the import against many VAT clients.
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--generate")); at >= 0 && at + 1 < arguments.size()) {
         prepare_store(arguments[at + 1].toInt());
+        return 0;
+    }
+
+    // --reports-only: only the reports' period switches, at the sizes given.
+    if (arguments.contains(QStringLiteral("--reports-only"))) {
+        QList<int> sizes = {100000};
+        if (const qsizetype at = arguments.indexOf(QStringLiteral("--sizes")); at >= 0 && at + 1 < arguments.size()) {
+            sizes.clear();
+            for (const QString& size : arguments[at + 1].split(QLatin1Char(',')))
+                sizes << size.toInt();
+        }
+        QTextStream out(stdout);
+        for (const int size : sizes) {
+            QTemporaryDir folder;
+            qputenv("LOCALAPPDATA", folder.path().toUtf8());
+            prepare_store(size);
+            ScriptedPrompter prompter;
+            HoursApp window(db_path(), system_clock(), prompter);
+            window.resize(1280, 800);
+            window.show();
+            settle();
+            const QJsonObject reports = measure_reports(window);
+            out << "== " << size << " entries" << Qt::endl;
+            for (auto figure = reports.begin(); figure != reports.end(); ++figure)
+                out << "  " << qSetFieldWidth(30) << Qt::left << figure.key() << qSetFieldWidth(0)
+                    << figure_text(figure.value()) << Qt::endl;
+        }
         return 0;
     }
 

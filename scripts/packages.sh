@@ -20,7 +20,8 @@ ensure_packages() {
 # qt6-translations-l10n: Qt's own dialog texts (file dialog, standard buttons) in Dutch.
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libsodium-dev fonts-liberation2 qt6-translations-l10n)
 # What the tests need besides: the end-to-end test runs the real window under a virtual X server.
-TEST_PACKAGES=(xvfb xauth xdotool sqlite3 xclip clang libclang-rt-14-dev)
+# poppler-utils: pdftotext and pdfinfo read back the timesheet PDF.
+TEST_PACKAGES=(xvfb xauth xdotool sqlite3 xclip clang libclang-rt-14-dev poppler-utils)
 
 configure_and_build() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIMOSTO_WERROR=ON >/dev/null

@@ -7,6 +7,7 @@
 #include "incoming/document_type.h"
 #include "incoming/incoming_view.h"
 #include "invoicing/billit_view.h"
+#include "reports/reports_view.h"
 #include "store/database.h"
 #include "store/settings_keys.h"
 #include "ui/app_constants.h"
@@ -53,6 +54,8 @@ const std::vector<ViewInfo>& view_table() {
          QStringLiteral("Good morning")},
         {"entries", QStringLiteral("≡   Registraties"), QStringLiteral("≡   Entries"),
          QStringLiteral("Jouw registraties"), QStringLiteral("Your entries")},
+        {"reports", QStringLiteral("▤   Rapporten"), QStringLiteral("▤   Reports"), QStringLiteral("Rapporten"),
+         QStringLiteral("Reports")},
         {"mobile", QStringLiteral("↓   Inkomende uren"), QStringLiteral("↓   Incoming hours"),
          QStringLiteral("Inkomende uren"), QStringLiteral("Incoming hours")},
         {"customers", QStringLiteral("◉   Klanten"), QStringLiteral("◉   Clients"), QStringLiteral("Klanten"),
@@ -253,6 +256,8 @@ void HoursApp::build_views() {
     entries_view_ = new EntriesView(context);
     register_view(QStringLiteral("entries"), entries_view_);
     connect(entries_view_, &EntriesView::changed, this, &HoursApp::refresh_all);
+    reports_view_ = new ReportsView(context);
+    register_view(QStringLiteral("reports"), reports_view_);
     incoming_view_ = new IncomingView(context);
     register_view(QStringLiteral("mobile"), incoming_view_);
     connect(incoming_view_, &IncomingView::changed, this, &HoursApp::refresh_all);
@@ -323,6 +328,7 @@ void HoursApp::refresh_all() {
     entries_view_->refresh_entries(entries);
     customers_view_->refresh_customers(*entries);
     projects_view_->refresh_projects(*entries);
+    reports_view_->refresh_reports();
 }
 
 void HoursApp::open_entry_dialog(std::optional<EntryRow> entry) {

@@ -22,12 +22,13 @@ class EntriesView;
 class IncomingView;
 class Database;
 class Prompter;
+class ReportsView;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 
 // The application's one main window: it opens the store, applies the user's language and colours, builds
-// the sidebar, the header and the seven views, switches between the views and runs the refresh cycle
+// the sidebar, the header and the eight views, switches between the views and runs the refresh cycle
 // after every change. Views and dialogs get a ViewContext and report their changes with signals, which the
 // window connects to the refresh cycle.
 class HoursApp : public QMainWindow {
@@ -65,6 +66,7 @@ public:
 
     DashboardView* dashboard_view() const { return dashboard_view_; }
     EntriesView* entries_view() const { return entries_view_; }
+    ReportsView* reports_view() const { return reports_view_; }
     IncomingView* incoming_view() const { return incoming_view_; }
     CustomersView* customers_view() const { return customers_view_; }
     CategoriesView* projects_view() const { return projects_view_; }
@@ -100,6 +102,7 @@ private:
     ContextMenu* context_menu_ = nullptr;
     DashboardView* dashboard_view_ = nullptr;
     EntriesView* entries_view_ = nullptr;
+    ReportsView* reports_view_ = nullptr;
     IncomingView* incoming_view_ = nullptr;
     CustomersView* customers_view_ = nullptr;
     CategoriesView* projects_view_ = nullptr;

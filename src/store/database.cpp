@@ -5,6 +5,7 @@
 #include "core/palette.h"
 #include "core/times.h"
 #include "core/vat.h"
+#include "store/entry_minutes_function.h"
 #include "store/settings_keys.h"
 
 #include <QDir>
@@ -60,6 +61,7 @@ ClientRow read_client(const sql::Statement& row) {
 
 Database::Database(const QString& path, const Clock& clock, std::chrono::milliseconds busy_timeout)
     : connection_(ensure_folder(path), busy_timeout), clock_(clock) {
+    register_entry_minutes(connection_);
     create_schema();
     entry_ids_are_row_ids_ = ids_are_row_ids("entries");
 }
@@ -140,6 +142,9 @@ void Database::create_schema() {
     // every row.
     connection_.exec(
         "CREATE INDEX IF NOT EXISTS entries_newest_first ON entries (work_date DESC, start_time DESC, id DESC)");
+    // The reports sum a period's entries from this index alone, without visiting the rows themselves.
+    connection_.exec("CREATE INDEX IF NOT EXISTS entries_by_day ON entries (work_date, start_time, end_time, billable,"
+                     " project_id, customer_id, billit_order_id, mobile_employee)");
 
     bool empty = false;
     {

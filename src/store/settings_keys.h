@@ -18,4 +18,8 @@ inline constexpr QLatin1String APP_LANGUAGE("app_language");
 inline constexpr QLatin1String THEME_PRIMARY("theme_primary");
 inline constexpr QLatin1String THEME_SIDEBAR("theme_sidebar");
 
+// The user's name as the timesheet PDF shows it above the client; empty or absent: none. Written by the settings
+// view, read by the reports.
+inline constexpr QLatin1String USER_NAME("user_name");
+
 } // namespace settings_keys

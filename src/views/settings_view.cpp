@@ -10,6 +10,7 @@
 #include "ui/view_context.h"
 #include "ui/view_widgets.h"
 #include "views/theme_choice.h"
+#include "views/user_name_setting.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -44,6 +45,7 @@ SettingsView::SettingsView(const ViewContext& ctx, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     QFrame* panel = panel_frame(this, QStringLiteral("settings_panel"));
     outer->addWidget(panel);
+    outer->addWidget(new UserNameSetting(ctx, this));
     outer->addStretch(1);
 
     const QString ink = ::palette().INK;

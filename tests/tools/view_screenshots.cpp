@@ -1,11 +1,17 @@
 // Saves a picture of every view at the smallest, the default and a large window size, on a store filled
 // with sample data, so that a developer can look at the layouts. Not a test: run it by hand, for example
 //   xvfb-run -a build/tests/tools/view_screenshots shots en 15
-// which writes shots/en_1180x760_entries.png and the like. A fourth argument limits it to one view key.
+// which writes shots/en_1180x760_entries.png and the like. A fourth argument limits it to one view key. The
+// reports view is shot in its week and its month (shots/en_1180x760_reports_month.png), and the timesheet of
+// the first client of its month is written beside them (shots/en_timesheet.pdf; pdftoppm turns it into PNG).
 #include "app/hours_app.h"
 #include "core/language.h"
+#include "reports/reports_view.h"
+#include "reports/timesheet_pdf.h"
 #include "store/database.h"
 #include "store/paths.h"
+#include "store/report_figures.h"
+#include "store/settings_keys.h"
 #include "support/fixed_clock.h"
 #include "support/sample_data.h"
 #include "support/scripted_prompter.h"
@@ -38,6 +44,10 @@ int main(int argc, char* argv[]) {
         Database db(db_path(), clock);
         db.set_setting(QStringLiteral("app_language"), language);
         fill_sample_data(db, categories);
+        // Hours of two subcontractors, for the reports' choice of whose hours.
+        db.connection().exec("UPDATE entries SET mobile_employee = 'Piet Janssens' WHERE work_date = '2024-06-05';"
+                             "UPDATE entries SET mobile_employee = 'Sofie' WHERE work_date = '2024-05-30'");
+        db.set_setting(settings_keys::USER_NAME, QStringLiteral("Eva Peeters"));
     }
     HoursApp app(db_path(), clock, prompter);
     app.show();
@@ -48,10 +58,30 @@ int main(int argc, char* argv[]) {
             if (!only.isEmpty() && key != only)
                 continue;
             app.show_view(key);
-            QTest::qWait(50);
+            QTest::qWait(200);
             const QString name =
                 QStringLiteral("%1/%2_%3x%4_%5.png").arg(out, language).arg(size.width()).arg(size.height()).arg(key);
             app.grab().save(name, "PNG");
+            if (key == QLatin1String("reports")) {
+                ReportsView* reports = app.reports_view();
+                reports->show_mode(ReportsView::Mode::Month);
+                QTest::qWait(200);
+                app.grab().save(QString(name).replace(QStringLiteral(".png"), QStringLiteral("_month.png")), "PNG");
+                reports->show_mode(ReportsView::Mode::Week);
+            }
+        }
+    }
+    if (only.isEmpty() || only == QLatin1String("reports")) {
+        const std::vector<ClientMonthMinutes> clients = month_clients(app.db(), clock.today(), People::everyone());
+        if (!clients.empty()) {
+            Timesheet sheet;
+            sheet.user_name = app.db().get_setting(settings_keys::USER_NAME).value_or(QString());
+            sheet.client_name = clients.front().name;
+            sheet.vat_number = clients.front().vat_number;
+            sheet.month = QDate(clock.today().year(), clock.today().month(), 1);
+            sheet.hourly_rate_cents = clients.front().hourly_rate_cents;
+            sheet.lines = timesheet_lines(app.db(), clients.front().customer_id, sheet.month, People::everyone());
+            write_timesheet_pdf(QStringLiteral("%1/%2_timesheet.pdf").arg(out, language), sheet);
         }
     }
     return 0;

@@ -1,0 +1,90 @@
+#include "reports/report_values.h"
+
+#include "core/language.h"
+#include "invoicing/invoice_amounts.h"
+
+#include <QLocale>
+
+namespace {
+
+std::optional<qint64> amount(qint64 minutes, qint64 rate_cents) {
+    if (rate_cents <= 0)
+        return std::nullopt;
+    const std::optional<InvoiceAmounts> amounts = invoice_amounts(minutes, rate_cents);
+    if (!amounts)
+        return std::nullopt;
+    return amounts->excl_cents;
+}
+
+QLocale locale() {
+    return app_language() == QLatin1String("en") ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                                 : QLocale(QLocale::Dutch, QLocale::Belgium);
+}
+
+} // namespace
+
+MonthAmounts month_amounts(const ClientMonthMinutes& client) {
+    MonthAmounts amounts;
+    amounts.amount_cents = amount(client.billable_minutes, client.hourly_rate_cents);
+    amounts.unbilled_cents = amount(client.billable_minutes - client.billed_minutes, client.hourly_rate_cents);
+    if (amounts.amount_cents && amounts.unbilled_cents)
+        amounts.billed_cents = *amounts.amount_cents - *amounts.unbilled_cents;
+    else
+        amounts.amount_cents = amounts.unbilled_cents = std::nullopt;
+    return amounts;
+}
+
+MonthTotals month_totals(const std::vector<ClientMonthMinutes>& clients) {
+    MonthTotals totals;
+    for (const ClientMonthMinutes& client : clients) {
+        totals.minutes += client.minutes;
+        totals.billable_minutes += client.billable_minutes;
+        const MonthAmounts amounts = month_amounts(client);
+        if (amounts.amount_cents) {
+            totals.amount_cents += *amounts.amount_cents;
+            totals.unbilled_cents += *amounts.unbilled_cents;
+            totals.billed_cents += *amounts.billed_cents;
+        } else if (client.billable_minutes > 0) {
+            totals.every_client_has_a_rate = false;
+        }
+    }
+    return totals;
+}
+
+QString client_label(const std::optional<qint64>& customer_id, const QString& name) {
+    return customer_id ? name : T(QStringLiteral("(geen klant)"), QStringLiteral("(no client)"));
+}
+
+QString week_title(const QDate& monday) {
+    const QDate sunday = monday.addDays(6);
+    const QLocale here = locale();
+    QString days;
+    if (monday.month() == sunday.month())
+        days = QStringLiteral("%1 – %2").arg(monday.day()).arg(here.toString(sunday, QStringLiteral("d MMMM yyyy")));
+    else if (monday.year() == sunday.year())
+        days = QStringLiteral("%1 – %2").arg(here.toString(monday, QStringLiteral("d MMMM")),
+                                             here.toString(sunday, QStringLiteral("d MMMM yyyy")));
+    else
+        days = QStringLiteral("%1 – %2").arg(here.toString(monday, QStringLiteral("d MMMM yyyy")),
+                                             here.toString(sunday, QStringLiteral("d MMMM yyyy")));
+    return QStringLiteral("Week %1 · %2").arg(monday.weekNumber()).arg(days);
+}
+
+QString month_title(const QDate& first_day) {
+    return locale().toString(first_day, QStringLiteral("MMMM yyyy"));
+}
+
+QString day_label(const QDate& day) {
+    const QLocale here = locale();
+    QString name = here.dayName(day.dayOfWeek(), QLocale::ShortFormat);
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return QStringLiteral("%1 %2/%3").arg(name).arg(day.day()).arg(day.month());
+}
+
+QString month_label(const QDate& first_day) {
+    QString name = locale().monthName(first_day.month(), QLocale::ShortFormat);
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return first_day.month() == 1 ? QStringLiteral("%1 %2").arg(name).arg(first_day.year()) : name;
+}

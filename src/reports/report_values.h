@@ -1,0 +1,39 @@
+#pragma once
+
+#include "store/report_figures.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+// What a client's month comes to in money, each amount rounded to cents as a draft invoice rounds it
+// (minutes ÷ 60 × rate). Nothing without an hourly rate (0 or less) or when an amount does not fit.
+struct MonthAmounts {
+    std::optional<qint64> amount_cents;   // the billable minutes
+    std::optional<qint64> unbilled_cents; // the billable minutes on no order yet: what a draft of them would bill
+    std::optional<qint64> billed_cents;   // the rest of the amount, so that billed and unbilled add up to it
+};
+MonthAmounts month_amounts(const ClientMonthMinutes& client);
+
+// The month's total line: the sums of the clients' minutes and of the amounts there are.
+struct MonthTotals {
+    qint64 minutes = 0;
+    qint64 billable_minutes = 0;
+    qint64 amount_cents = 0;
+    qint64 unbilled_cents = 0;
+    qint64 billed_cents = 0;
+    bool every_client_has_a_rate = true; // false: the amounts leave out the billable hours of a client without rate
+};
+MonthTotals month_totals(const std::vector<ClientMonthMinutes>& clients);
+
+// The name of a client row: its name, or "(geen klant)" for the entries without client.
+QString client_label(const std::optional<qint64>& customer_id, const QString& name);
+
+// "Week 23 · 3 – 9 juni 2024": the ISO week number and its days, in the interface language.
+QString week_title(const QDate& monday);
+// "juni 2024".
+QString month_title(const QDate& first_day);
+// "ma 3/6": the short day name and the day and month.
+QString day_label(const QDate& day);
+// "jun": the short month name, with the year when it is January ("jan 2024").
+QString month_label(const QDate& first_day);

@@ -1,0 +1,211 @@
+#include "reports/timesheet_pdf.h"
+
+#include "core/language.h"
+#include "core/money.h"
+#include "core/times.h"
+#include "reports/report_values.h"
+#include "ui/app_constants.h"
+
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int RESOLUTION = 300; // dots per inch of the page's coordinates
+
+QFont pdf_font(double points, bool bold = false) {
+    QFont font(QStringLiteral("Liberation Sans"), 10, bold ? QFont::Bold : QFont::Normal);
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Segoe UI")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    return font;
+}
+
+int mm(double millimetres) {
+    return static_cast<int>(millimetres / 25.4 * RESOLUTION);
+}
+
+// Lays the page out from top to bottom and starts a new page, with the table's headings again, when the next
+// line does not fit.
+class SheetPainter {
+public:
+    SheetPainter(QPdfWriter& writer, QPainter& painter) : writer_(writer), painter_(painter) {
+        const QRect page = painter.viewport();
+        body_ = QRect(page.left() + mm(18), page.top() + mm(16), page.width() - mm(36), page.height() - mm(32));
+        y_ = body_.top();
+        // Date, time range, description, category, duration: the description takes what the others leave.
+        const int date = mm(24), time = mm(26), category = mm(34), duration = mm(22);
+        columns_ = {date, time, body_.width() - date - time - category - duration, category, duration};
+    }
+
+    void text_line(const QString& text, const QFont& font, const QColor& color = Qt::black, int space_after = 0) {
+        painter_.setFont(font);
+        painter_.setPen(color);
+        const QFontMetrics metrics(font, &writer_);
+        need(metrics.height());
+        painter_.drawText(QRect(body_.left(), y_, body_.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(text, Qt::ElideRight, body_.width()));
+        y_ += metrics.height() + space_after;
+    }
+
+    void table_headings(const QStringList& headings) {
+        headings_ = headings;
+        draw_row(headings_, pdf_font(9, true), true);
+    }
+
+    void table_row(const QStringList& cells) { draw_row(cells, pdf_font(9), false); }
+
+    void gap(int height) { y_ += height; }
+
+    void rule() {
+        need(mm(2));
+        painter_.setPen(QPen(QColor(0x99, 0x99, 0x99), mm(0.2)));
+        painter_.drawLine(body_.left(), y_, body_.right(), y_);
+        y_ += mm(1.5);
+    }
+
+    // A line of the totals: the label on the left, the value under the duration column's right edge.
+    void total_line(const QString& label, const QString& value, bool bold) {
+        const QFont font = pdf_font(10, bold);
+        painter_.setFont(font);
+        painter_.setPen(Qt::black);
+        const QFontMetrics metrics(font, &writer_);
+        need(metrics.height());
+        painter_.drawText(QRect(body_.left(), y_, body_.width() / 2, metrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, label);
+        painter_.drawText(QRect(body_.left() + body_.width() / 2, y_, body_.width() / 2, metrics.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, value);
+        y_ += metrics.height() + mm(1);
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    void need(int height) {
+        if (y_ + height <= body_.bottom())
+            return;
+        if (!writer_.newPage())
+            failed_ = true;
+        y_ = body_.top();
+        if (!headings_.isEmpty() && !in_headings_)
+            draw_row(headings_, pdf_font(9, true), true);
+    }
+
+    void draw_row(const QStringList& cells, const QFont& font, bool headings) {
+        const QFontMetrics metrics(font, &writer_);
+        const int height = metrics.height() + mm(1.6);
+        in_headings_ = headings;
+        need(height);
+        in_headings_ = false;
+        painter_.setFont(font);
+        painter_.setPen(headings ? QColor(0x55, 0x55, 0x55) : QColor(Qt::black));
+        int x = body_.left();
+        for (int i = 0; i < cells.size() && i < static_cast<int>(columns_.size()); ++i) {
+            const int width = columns_[static_cast<std::size_t>(i)];
+            const bool right = i == cells.size() - 1;
+            const QRect cell(x + mm(0.5), y_, width - (right ? mm(0.5) : mm(2)), height);
+            painter_.drawText(cell, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                              metrics.elidedText(cells[i], Qt::ElideRight, cell.width()));
+            x += width;
+        }
+        y_ += height;
+        if (headings) {
+            painter_.setPen(QPen(QColor(0x99, 0x99, 0x99), mm(0.2)));
+            painter_.drawLine(body_.left(), y_, body_.right(), y_);
+            y_ += mm(0.8);
+        }
+    }
+
+    QPdfWriter& writer_;
+    QPainter& painter_;
+    QRect body_;
+    int y_ = 0;
+    std::vector<int> columns_;
+    QStringList headings_;
+    bool in_headings_ = false;
+    bool failed_ = false;
+};
+
+} // namespace
+
+std::optional<QString> write_timesheet_pdf(const QString& path, const Timesheet& sheet) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(RESOLUTION);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
+        writer.setCreator(APP_NAME);
+        writer.setTitle(T(QStringLiteral("Urenstaat %1 – %2"), QStringLiteral("Timesheet %1 – %2"))
+                            .arg(sheet.client_name, month_title(sheet.month)));
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            SheetPainter page(writer, painter);
+            page.text_line(T(QStringLiteral("Urenstaat"), QStringLiteral("Timesheet")), pdf_font(18, true), Qt::black,
+                           mm(2));
+            if (!sheet.user_name.trimmed().isEmpty())
+                page.text_line(sheet.user_name.trimmed(), pdf_font(11, true), Qt::black, mm(4));
+            const QColor muted(0x55, 0x55, 0x55);
+            page.text_line(T(QStringLiteral("Klant: %1"), QStringLiteral("Client: %1")).arg(sheet.client_name),
+                           pdf_font(10), Qt::black, mm(0.8));
+            if (!sheet.vat_number.isEmpty())
+                page.text_line(
+                    T(QStringLiteral("Btw-nummer: %1"), QStringLiteral("VAT number: %1")).arg(sheet.vat_number),
+                    pdf_font(10), Qt::black, mm(0.8));
+            page.text_line(T(QStringLiteral("Periode: %1"), QStringLiteral("Period: %1")).arg(month_title(sheet.month)),
+                           pdf_font(10), Qt::black, mm(6));
+
+            page.table_headings({T(QStringLiteral("Datum"), QStringLiteral("Date")),
+                                 T(QStringLiteral("Tijd"), QStringLiteral("Time")),
+                                 T(QStringLiteral("Omschrijving"), QStringLiteral("Description")),
+                                 T(QStringLiteral("Categorie"), QStringLiteral("Category")),
+                                 T(QStringLiteral("Duur"), QStringLiteral("Duration"))});
+            qint64 total = 0, billable = 0;
+            for (const TimesheetLine& line : sheet.lines) {
+                QString description = line.description;
+                description.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                if (!line.billable)
+                    description += T(QStringLiteral(" (niet factureerbaar)"), QStringLiteral(" (not billable)"));
+                page.table_row({line.work_date, time_range_text(line.start_time, line.end_time), description,
+                                line.category, format_minutes(line.minutes)});
+                total += line.minutes;
+                if (line.billable)
+                    billable += line.minutes;
+            }
+            if (sheet.lines.empty())
+                page.text_line(T(QStringLiteral("Geen registraties in deze periode."),
+                                 QStringLiteral("No entries in this period.")),
+                               pdf_font(9), muted);
+            page.gap(mm(1));
+            page.rule();
+            page.total_line(T(QStringLiteral("Totaal"), QStringLiteral("Total")), format_minutes(total), true);
+            page.total_line(T(QStringLiteral("Factureerbaar"), QStringLiteral("Billable")), format_minutes(billable),
+                            false);
+            if (sheet.hourly_rate_cents > 0) {
+                ClientMonthMinutes minutes;
+                minutes.billable_minutes = billable;
+                minutes.hourly_rate_cents = sheet.hourly_rate_cents;
+                page.total_line(T(QStringLiteral("Uurtarief"), QStringLiteral("Hourly rate")),
+                                money_text(sheet.hourly_rate_cents), false);
+                if (const std::optional<qint64> amount = month_amounts(minutes).amount_cents)
+                    page.total_line(T(QStringLiteral("Bedrag excl. btw"), QStringLiteral("Amount excl. VAT")),
+                                    money_text(*amount), true);
+            }
+            painted = painter.end() && !page.failed();
+        }
+    }
+    if (!painted) {
+        file.cancelWriting();
+        return T(QStringLiteral("De PDF kon niet worden opgemaakt."), QStringLiteral("The PDF could not be laid out."));
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}

@@ -1,0 +1,231 @@
+// The reports view on a real main window, used as a person does: the sidebar item, week and month with ◀ ▶
+// and back to today, whose hours, the empty state, a client without rate, the refresh after a change, and
+// the timesheet PDF through the save dialog with its errors.
+#include "core/language.h"
+#include "reports/bar_chart.h"
+#include "reports/report_table_model.h"
+#include "reports/reports_view.h"
+#include "store/settings_keys.h"
+#include "support/app_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void seed(Database& db) {
+    const qint64 acme = db.add_customer(u"Acme"_s, u"BE0123456789"_s, QString(), 6000);
+    const qint64 town = db.add_customer(u"Gemeente"_s);
+    auto add = [&db](const char* date, const char* start, const char* end, const char* what,
+                     std::optional<qint64> client, int billable = 1, qint64 category = 1) {
+        db.add_entry(EntryValues{client, category, QLatin1String(date), QLatin1String(start), QLatin1String(end),
+                                 QLatin1String(what), billable});
+    };
+    add("2024-06-03", "09:00", "12:00", "acme monday", acme);
+    add("2024-06-04", "09:00", "10:30", "town", town, 1, 2);
+    add("2024-06-05", "13:00", "14:00", "acme meeting", acme, 0);
+    add("2024-06-05", "14:00", "16:00", "piet", acme);
+    add("2024-05-28", "09:00", "11:00", "last week", acme);
+    add("2024-04-10", "09:00", "10:00", "april", acme);
+    db.set_setting(settings_keys::USER_NAME, u"Eva Peeters"_s);
+    auto update = db.connection().prepare("UPDATE entries SET mobile_employee = 'Piet' WHERE description = 'piet'");
+    update->run();
+}
+
+QStringList column(ReportTableModel* model, int index) {
+    QStringList cells;
+    for (const ReportTableModel::Row& row : model->rows())
+        cells << row.cells.value(index);
+    return cells;
+}
+
+QStringList row(ReportTableModel* model, int index) {
+    return model->rows().at(static_cast<std::size_t>(index)).cells;
+}
+
+void click_row(QTableView* table, int index) {
+    const QRect cell = table->visualRect(table->model()->index(index, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+struct ReportsFixture : AppFixture {
+    ReportsView* view = nullptr;
+    ReportsFixture() : AppFixture(seed) {
+        app->show();
+        QTest::mouseClick(app->nav_button(u"reports"_s), Qt::LeftButton);
+        view = app->reports_view();
+    }
+    void press(const char* name) { QTest::mouseClick(find<QPushButton>(QLatin1String(name)), Qt::LeftButton); }
+    QString period() const { return view->period_label()->text(); }
+};
+
+} // namespace
+
+class TestReportsView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sidebar_item_after_the_entries() {
+        ReportsFixture f;
+        QCOMPARE(f.app->shown_view(), u"reports"_s);
+        QCOMPARE(f.app->heading()->text(), u"Rapporten"_s);
+        QCOMPARE(f.app->nav_button(u"reports"_s)->text(), u"▤   Rapporten"_s);
+        QCOMPARE(HoursApp::view_keys().indexOf(u"reports"_s), HoursApp::view_keys().indexOf(u"entries"_s) + 1);
+    }
+
+    void week_day_by_day_and_back_and_forth() {
+        ReportsFixture f;
+        QCOMPARE(f.period(), u"Week 23 · 3 – 9 juni 2024"_s);
+        QCOMPARE(f.view->stat(u"week_total"_s)->text(), u"7u 30m"_s);
+        QCOMPARE(f.view->stat(u"week_billable"_s)->text(), u"6u 30m"_s);
+        QCOMPARE(f.view->stat(u"week_other"_s)->text(), u"1u 00m"_s);
+        QCOMPARE(row(f.view->days_model(), 0), QStringList({"ma 3/6", "3u 00m", "3u 00m", "0u 00m"}));
+        QCOMPARE(row(f.view->days_model(), 2), QStringList({"wo 5/6", "3u 00m", "2u 00m", "1u 00m"}));
+        QCOMPARE(row(f.view->days_model(), 7), QStringList({"Totaal", "7u 30m", "6u 30m", "1u 00m"}));
+        QCOMPARE(column(f.view->clients_model(), 0), QStringList({"Acme", "Gemeente"}));
+        QCOMPARE(row(f.view->clients_model(), 0), QStringList({"Acme", "6u 00m", "5u 00m", "1u 00m"}));
+        QCOMPARE(column(f.view->categories_model(), 0), QStringList({"Klantwerk", "Overleg & voorbereiding"}));
+        QCOMPARE(f.view->categories_model()->rows()[0].swatch, QColor(u"#0f766e"_s));
+        // The chart: seven days, stacked in the categories' colours, today's label marked.
+        const std::vector<BarChart::Bar>& bars = f.view->week_chart()->bars();
+        QCOMPARE(bars.size(), std::size_t(7));
+        QCOMPARE(bars[1].parts.size(), std::size_t(1));
+        QCOMPARE(bars[1].parts[0].color, QColor(u"#3b82f6"_s));
+        QCOMPARE(bars[2].value_text, u"3u 00m"_s);
+        QVERIFY(bars[2].marked && !bars[1].marked);
+
+        f.press("report_back");
+        QCOMPARE(f.period(), u"Week 22 · 27 mei – 2 juni 2024"_s);
+        QCOMPARE(f.view->stat(u"week_total"_s)->text(), u"2u 00m"_s);
+        f.press("report_back");
+        QVERIFY(f.find<QLabel>(u"week_empty"_s)->isVisible());
+        QVERIFY(!f.view->week_chart()->isVisible());
+        f.press("report_today");
+        QCOMPARE(f.period(), u"Week 23 · 3 – 9 juni 2024"_s);
+        f.press("report_on");
+        QCOMPARE(f.period(), u"Week 24 · 10 – 16 juni 2024"_s);
+    }
+
+    void month_per_client_with_amounts() {
+        ReportsFixture f;
+        f.press("report_month");
+        QCOMPARE(f.period(), u"juni 2024"_s);
+        QCOMPARE(f.find<QPushButton>(u"report_today"_s)->text(), u"Deze maand"_s);
+        ReportTableModel* model = f.view->month_model();
+        // Acme: 3h + 1h (not billable) + 2h at € 60,00; Gemeente has no rate.
+        QCOMPARE(row(model, 0), QStringList({"Acme", "6u 00m", "5u 00m", "€ 60,00", "€ 300,00", "€ 0,00", "€ 300,00"}));
+        QCOMPARE(row(model, 1), QStringList({"Gemeente", "1u 30m", "1u 30m", "—", "—", "—", "—"}));
+        QCOMPARE(row(model, 2), QStringList({"Totaal", "7u 30m", "6u 30m", "", "€ 300,00", "€ 0,00", "€ 300,00"}));
+        QCOMPARE(f.view->stat(u"month_unbilled"_s)->text(), u"€ 300,00"_s);
+        // Twelve months up to June, June marked.
+        const std::vector<BarChart::Bar>& bars = f.view->month_chart()->bars();
+        QCOMPARE(bars.size(), std::size_t(12));
+        QVERIFY(bars[11].marked);
+        QCOMPARE(bars[11].value_text, u"8u"_s);
+        QCOMPARE(bars[9].value_text, u"1u"_s);
+        QCOMPARE(bars[10].value_text, u"2u"_s);
+
+        // A month without entries: the empty state, but the twelve months still have hours to show.
+        f.press("report_on");
+        QCOMPARE(f.period(), u"juli 2024"_s);
+        QVERIFY(f.find<QLabel>(u"month_empty"_s)->isVisible());
+        QVERIFY(!f.view->month_table()->isVisible());
+        // Twelve months without any: no chart frame either.
+        for (int i = 0; i < 14; ++i)
+            f.press("report_on");
+        QVERIFY(!f.find<QWidget>(u"month_chart_panel"_s)->isVisible());
+    }
+
+    void whose_hours_from_the_choice() {
+        ReportsFixture f;
+        QComboBox* people = f.view->people_choice();
+        QCOMPARE(people->count(), 3);
+        QCOMPARE(people->itemText(2), u"Piet"_s);
+        people->setFocus();
+        QTest::keyClick(people, Qt::Key_Down); // own hours
+        QCOMPARE(f.view->people(), People::own());
+        QCOMPARE(f.view->stat(u"week_total"_s)->text(), u"5u 30m"_s);
+        QTest::keyClick(people, Qt::Key_Down); // Piet
+        QCOMPARE(f.view->people(), People::of(u"Piet"_s));
+        QCOMPARE(f.view->stat(u"week_total"_s)->text(), u"2u 00m"_s);
+        f.press("report_month");
+        QCOMPARE(f.view->month_model()->rowCount(), 2);
+        QCOMPARE(row(f.view->month_model(), 0).mid(0, 2), QStringList({"Acme", "2u 00m"}));
+        // A change while shown is shown at once; the choice stays.
+        f.db().add_entry(EntryValues{std::nullopt, 1, u"2024-06-06"_s, u"09:00"_s, u"10:00"_s, u"own"_s, 1});
+        f.app->refresh_all();
+        QCOMPARE(f.view->people(), People::of(u"Piet"_s));
+        f.db().connection().exec("UPDATE entries SET mobile_employee = 'Piet' WHERE description = 'own'");
+        f.app->refresh_all();
+        QCOMPARE(row(f.view->month_model(), 1).mid(0, 2), QStringList({"(geen klant)", "1u 00m"}));
+    }
+
+    void timesheet_pdf_of_the_selected_client() {
+        ReportsFixture f;
+        f.press("report_month");
+        f.press("report_pdf");
+        QCOMPARE(f.prompter.texts(), QStringList({"Selecteer eerst een klant in de tabel."}));
+        QVERIFY(f.prompter.dialog_titles.isEmpty());
+
+        click_row(f.view->month_table(), 0);
+        const QString path = f.folder.filePath(u"acme.pdf"_s);
+        f.prompter.files = {path};
+        f.press("report_pdf");
+        QCOMPARE(f.prompter.dialog_titles, QStringList({"Urenstaat opslaan"}));
+        QCOMPARE(f.prompter.proposed_names, QStringList({"urenstaat-Acme-2024-06.pdf"}));
+        QCOMPARE(f.prompter.shown.back().text, u"De urenstaat is opgeslagen."_s);
+        QProcess text;
+        text.start(QStandardPaths::findExecutable(u"pdftotext"_s), {u"-layout"_s, path, u"-"_s});
+        QVERIFY(text.waitForFinished(30000));
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString& expected : {u"Eva Peeters"_s, u"Klant: Acme"_s, u"BE0123456789"_s, u"juni 2024"_s,
+                                        u"acme monday"_s, u"acme meeting (niet factureerbaar)"_s, u"piet"_s})
+            QVERIFY2(content.contains(expected), qPrintable(expected + u" not in:\n"_s + content));
+        QVERIFY2(content.contains(QRegularExpression(u"Totaal\\s+6u 00m"_s)), qPrintable(content));
+        QVERIFY2(content.contains(QRegularExpression(u"Bedrag excl. btw\\s+€ 300,00"_s)), qPrintable(content));
+        QVERIFY(!content.contains(u"town"_s));
+
+        // A place that cannot be written: the error box with the reason.
+        f.prompter.files = {f.folder.filePath(u"missing/acme.pdf"_s)};
+        f.press("report_pdf");
+        QCOMPARE(f.prompter.shown.back().kind, Prompter::Box::Error);
+        QVERIFY(f.prompter.shown.back().text.startsWith(u"De urenstaat kon niet worden opgeslagen.\n"_s));
+        QVERIFY(f.prompter.shown.back().text.size() > 45);
+        // A cancelled dialog writes nothing and says nothing.
+        const std::size_t boxes = f.prompter.shown.size();
+        f.press("report_pdf");
+        QCOMPARE(f.prompter.shown.size(), boxes);
+    }
+
+    // The name typed in the settings is stored on leaving the field and heads the timesheet; emptied, it is gone.
+    void user_name_from_the_settings() {
+        ReportsFixture f;
+        // Leaving the field needs the keyboard focus, as in the real window.
+        QVERIFY(QTest::qWaitForWindowActive(f.app.get()));
+        QTest::mouseClick(f.app->nav_button(u"settings"_s), Qt::LeftButton);
+        QLineEdit* name = f.find<QLineEdit>(u"settings_user_name"_s);
+        QCOMPARE(name->text(), u"Eva Peeters"_s);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, u"  Jan Claes "_s);
+        QTest::keyClick(name, Qt::Key_Tab);
+        QCOMPARE(f.db().get_setting(settings_keys::USER_NAME), std::optional<QString>(u"Jan Claes"_s));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(f.db().get_setting(settings_keys::USER_NAME), std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestReportsView)
+#include "test_reports_view.moc"
