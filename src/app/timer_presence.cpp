@@ -181,7 +181,8 @@ void TimerPresence::notify(const QString& text) {
 }
 
 bool TimerPresence::hides_on_close() const {
-    return !quitting_ && tray_ && tray_->isVisible() && read_timer_watch_settings(ctx_.db).close_to_tray;
+    return !quitting_ && tray_ && tray_->isVisible() && ctx_.db.is_open() &&
+           read_timer_watch_settings(ctx_.db).close_to_tray;
 }
 
 void TimerPresence::hide_to_tray() {

@@ -22,9 +22,11 @@
 
 namespace {
 
-void save_screen(const QString& name) {
+QPixmap save_screen(const QString& name) {
     QTest::qWait(400);
-    QApplication::primaryScreen()->grabWindow(0).save(name, "PNG");
+    const QPixmap screen = QApplication::primaryScreen()->grabWindow(0);
+    screen.save(name, "PNG");
+    return screen;
 }
 
 } // namespace
@@ -60,7 +62,6 @@ int main(int argc, char* argv[]) {
         db.set_setting(QStringLiteral("timer_description"), QStringLiteral("Offerte"));
     }
     HoursApp app(db_path(), clock, prompter);
-    app.move(0, 0);
     app.show();
     app.timer_tick();
     TimerPresence* presence = app.timer_presence();
@@ -77,7 +78,10 @@ int main(int argc, char* argv[]) {
         QMenu* menu = presence->tray()->contextMenu();
         const QRect icon = presence->tray()->geometry();
         menu->popup(icon.isValid() ? icon.topLeft() : QPoint(1000, 900));
-        save_screen(QStringLiteral("%1/%2_tray_menu.png").arg(out, language));
+        const QPixmap screen = save_screen(QStringLiteral("%1/%2_tray_menu.png").arg(out, language));
+        // The corner with the menu and the icon, three times larger.
+        const QRect corner = QRect(icon.topLeft() - QPoint(230, 200), QSize(420, 230)).intersected(screen.rect());
+        screen.copy(corner).scaled(corner.size() * 3).save(QStringLiteral("%1/%2_tray_corner.png").arg(out, language));
         menu->hide();
         std::printf("tray icon at %d,%d %dx%d\n", icon.x(), icon.y(), icon.width(), icon.height());
     }
