@@ -3,6 +3,7 @@
 // open. Not a test: scripts/tray_screenshots.sh runs it under Xvfb with a window manager that has a tray.
 //   tray_screenshots <folder> <nl|en>
 #include "app/hours_app.h"
+#include "app/session_idle.h"
 #include "app/timer_presence.h"
 #include "core/language.h"
 #include "store/database.h"
@@ -66,6 +67,9 @@ int main(int argc, char* argv[]) {
     app.timer_tick();
     TimerPresence* presence = app.timer_presence();
     std::printf("title: %s\n", qPrintable(app.windowTitle()));
+    const std::optional<std::uint64_t> idle = session_idle_milliseconds();
+    std::printf("session idle time: %s\n",
+                idle ? qPrintable(QString::number(*idle) + QStringLiteral(" ms")) : "unknown");
     if (presence->tray())
         std::printf("tooltip: %s\n",
                     qPrintable(presence->tray()->toolTip().replace(QLatin1Char('\n'), QLatin1String(" | "))));
