@@ -18,7 +18,8 @@ ensure_packages() {
 
 # What building the program needs.
 # qt6-translations-l10n: Qt's own dialog texts (file dialog, standard buttons) in Dutch.
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libsodium-dev fonts-liberation2 qt6-translations-l10n)
+# libxss-dev: the X11 screen saver extension, which tells how long the session has had no input.
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libsodium-dev fonts-liberation2 qt6-translations-l10n libxss-dev)
 # What the tests need besides: the end-to-end test runs the real window under a virtual X server.
 # poppler-utils: pdftotext and pdfinfo read back the timesheet PDF.
 TEST_PACKAGES=(xvfb xauth xdotool sqlite3 xclip clang libclang-rt-14-dev poppler-utils)

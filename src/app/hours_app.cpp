@@ -1,6 +1,8 @@
 #include "app/hours_app.h"
 
 #include "app/guarded_application.h"
+#include "app/keyboard_shortcuts.h"
+#include "app/timer_presence.h"
 #include "core/colors.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -31,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -150,6 +153,15 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
 
     show_view(QStringLiteral("dashboard"));
     refresh_all();
+    timer_presence_ = new TimerPresence(context(), this, dashboard_view_);
+    install_shortcuts(this, add_hours_button_,
+                      {[this] { open_entry_dialog(); },
+                       [this] {
+                           show_view(QStringLiteral("entries"));
+                           entries_view_->search_field()->setFocus(Qt::ShortcutFocusReason);
+                           entries_view_->search_field()->selectAll();
+                       },
+                       [this] { dashboard_view_->toggle_timer(); }});
 
     // Each tick arms the next one when it has finished, so ticks never overlap.
     tick_.setSingleShot(true);
@@ -329,6 +341,8 @@ void HoursApp::refresh_all() {
     customers_view_->refresh_customers(*entries);
     projects_view_->refresh_projects(*entries);
     reports_view_->refresh_reports();
+    if (timer_presence_)
+        timer_presence_->show_state();
 }
 
 void HoursApp::open_entry_dialog(std::optional<EntryRow> entry) {
@@ -345,6 +359,7 @@ void HoursApp::timer_tick() {
     });
     try {
         dashboard_view_->timer_tick();
+        timer_presence_->watch();
         tick_failing_ = false;
     } catch (const StoreError& error) {
         // One box for a run of failing ticks, not one every second.
@@ -367,6 +382,11 @@ void HoursApp::on_close() {
 }
 
 void HoursApp::closeEvent(QCloseEvent* event) {
+    if (timer_presence_->hides_on_close()) {
+        event->ignore();
+        timer_presence_->hide_to_tray();
+        return;
+    }
     on_close();
     event->accept();
 }

@@ -18,6 +18,7 @@ class ContextMenu;
 class CustomersView;
 class DashboardView;
 class SettingsView;
+class TimerPresence;
 class EntriesView;
 class IncomingView;
 class Database;
@@ -72,6 +73,8 @@ public:
     CategoriesView* projects_view() const { return projects_view_; }
     BillitView* billit_view() const { return billit_view_; }
     SettingsView* settings_view() const { return settings_view_; }
+    // The timer in the title and the tray, the forgotten-timer warning and the idle question.
+    TimerPresence* timer_presence() const { return timer_presence_; }
     // Closes the store, then the window. A running timer stays in the settings.
     void on_close();
     // One tick of the once-a-second clock (the dashboard's timer); arms the next one.
@@ -108,6 +111,7 @@ private:
     CategoriesView* projects_view_ = nullptr;
     BillitView* billit_view_ = nullptr;
     SettingsView* settings_view_ = nullptr;
+    TimerPresence* timer_presence_ = nullptr;
     QTimer tick_;
     bool tick_failing_ = false;                         // the last tick failed and its error box was shown
     std::shared_ptr<std::vector<EntryRow>> entry_list_; // every entry, as the views last got it

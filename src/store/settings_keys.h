@@ -12,6 +12,12 @@ inline constexpr QLatin1String TIMER_PROJECT("timer_project");
 inline constexpr QLatin1String TIMER_CUSTOMER("timer_customer");
 inline constexpr QLatin1String TIMER_DESCRIPTION("timer_description");
 
+// Around the timer: hours after which a running timer is called forgotten, minutes without input that count
+// as idle (0 = never for both), and whether closing the window keeps the program running in the tray ("1").
+inline constexpr QLatin1String TIMER_WARN_HOURS("timer_warn_hours");
+inline constexpr QLatin1String TIMER_IDLE_MINUTES("timer_idle_minutes");
+inline constexpr QLatin1String CLOSE_TO_TRAY("close_to_tray");
+
 // The interface language ("nl" or "en") and the two theme colours, read at start-up and written by the
 // settings view.
 inline constexpr QLatin1String APP_LANGUAGE("app_language");

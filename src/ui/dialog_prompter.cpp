@@ -50,6 +50,20 @@ bool DialogPrompter::message(Box kind, QWidget* parent, const QString& title, co
     return true;
 }
 
+bool DialogPrompter::choice(QWidget* parent, const QString& title, const QString& text, const QString& first,
+                            const QString& second) {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setWindowModality(Qt::WindowModal);
+    box.setIcon(QMessageBox::Question);
+    QPushButton* first_button = box.addButton(first, QMessageBox::YesRole);
+    box.addButton(second, QMessageBox::NoRole);
+    box.setDefaultButton(first_button);
+    box.exec();
+    return box.clickedButton() == first_button;
+}
+
 std::optional<QString> DialogPrompter::open_file(QWidget* parent, const QString& title, const QList<FileType>& types) {
     const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter_text(types));
     if (path.isEmpty())

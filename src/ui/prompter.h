@@ -34,6 +34,14 @@ public:
                                              const QString& default_suffix, const QList<FileType>& types) = 0;
     // The chosen colour "#rrggbb", or nothing when cancelled.
     virtual std::optional<QString> choose_color(QWidget* parent, const QString& title, const QString& initial) = 0;
+    // A question whose two answers have names of their own ("Behouden", "Aftrekken"); true for the first. A
+    // prompter that cannot name the buttons asks it as a yes/no question.
+    virtual bool choice(QWidget* parent, const QString& title, const QString& text, const QString& first,
+                        const QString& second) {
+        (void)first;
+        (void)second;
+        return message(Box::Question, parent, title, text);
+    }
 
     void information(QWidget* parent, const QString& text, const QString& title = APP_NAME) {
         message(Box::Information, parent, title, text);

@@ -13,7 +13,10 @@
 #include "ui/view_context.h"
 #include "views/entry_dialog.h"
 #include "views/entry_table.h"
+#include "views/long_run_dialog.h"
+#include "views/row_keys.h"
 #include "views/timer_rules.h"
+#include "views/timer_watch.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -166,6 +169,9 @@ QWidget* DashboardView::build_timer_panel() {
     timer_project_->setStyleSheet(field_style);
     timer_button_ = button(panel, START_TEXT, [this] { toggle_timer(); });
     timer_button_->setObjectName(QStringLiteral("timer_button"));
+    timer_button_->setToolTip(
+        with_key(T(QStringLiteral("Timer starten of stoppen"), QStringLiteral("Start or stop the timer")),
+                 QStringLiteral("Ctrl+T")));
     auto* last = new QHBoxLayout;
     last->addWidget(timer_project_, 1);
     last->addSpacing(10);
@@ -235,6 +241,12 @@ QWidget* DashboardView::build_recent_panel() {
     recent_tree_ = new EntryTable(panel);
     connect(recent_tree_, &QAbstractItemView::doubleClicked, this, [this] { edit_selected(); });
     recent_tree_->setObjectName(QStringLiteral("recent_tree"));
+    bind_row_keys(
+        recent_tree_, [this] { edit_selected(); }, nullptr,
+        [this] {
+            if (EntryDialog* dialog = again_selected_entry(ctx_, window(), recent_tree_))
+                connect(dialog, &EntryDialog::changed, this, &DashboardView::changed);
+        });
     recent_tree_->set_empty_text(T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     inside->addWidget(recent_tree_, 1);
     return panel;
@@ -311,6 +323,15 @@ void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
                 .arg(format_minutes(minutes)));
         line->setVisible(minutes > 0);
     }
+    last_customer_.clear();
+    last_project_.clear();
+    for (const EntryRow& entry : entries) {
+        if (!entry.customer_name().isEmpty()) {
+            last_customer_ = entry.customer_name();
+            last_project_ = entry.project_name();
+            break;
+        }
+    }
     const std::size_t count = std::min<std::size_t>(RECENT_COUNT, entries.size());
     recent_tree_->fill(std::vector<EntryRow>(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count)));
 }
@@ -365,11 +386,30 @@ void DashboardView::start_timer() {
 
 void DashboardView::stop_timer() {
     store_description_edit();
+    const std::optional<RunningTimer> timer = read_running_timer(ctx_.db);
+    if (!timer)
+        return;
+    const QDateTime now = ctx_.clock.now();
+    // A run longer than the user's limit may have been forgotten: ask for its end before it is saved.
+    if (timer->started &&
+        is_long_run(timer_elapsed_seconds(*timer, now), read_timer_watch_settings(ctx_.db).warn_hours)) {
+        if (long_run_dialog_) {
+            long_run_dialog_->activateWindow();
+            return;
+        }
+        long_run_dialog_ = new LongRunDialog(window(), *timer->started, now);
+        connect(long_run_dialog_, &LongRunDialog::end_chosen, this, [this](const QDateTime& end) { finish_stop(end); });
+        return;
+    }
+    finish_stop(now);
+}
+
+void DashboardView::finish_stop(const QDateTime& end) {
     Database& db = ctx_.db;
     const std::optional<RunningTimer> timer = read_running_timer(db);
     if (!timer)
-        return;
-    const std::vector<EntryValues> entries = stopped_timer_entries(*timer, ctx_.clock.now(), default_description());
+        return; // stopped meanwhile (by another instance)
+    const std::vector<EntryValues> entries = stopped_timer_entries(*timer, end, default_description());
     {
         // The entries and the end of the run are one change: a failure leaves the timer running.
         sql::Transaction batch = db.write_batch();
@@ -426,4 +466,30 @@ void DashboardView::timer_tick() {
 void DashboardView::edit_selected() {
     if (EntryDialog* dialog = edit_selected_entry(ctx_, window(), recent_tree_))
         connect(dialog, &EntryDialog::changed, this, &DashboardView::changed);
+}
+
+QString DashboardView::last_used_text() const {
+    const QString typed = timer_customer_->currentText().trimmed();
+    if (!typed.isEmpty())
+        return typed + QStringLiteral(" · ") + timer_project_->currentText();
+    return last_customer_.isEmpty() ? QString() : last_customer_ + QStringLiteral(" · ") + last_project_;
+}
+
+void DashboardView::start_with_last_used() {
+    if (read_running_timer(ctx_.db))
+        return;
+    if (timer_customer_->currentText().trimmed().isEmpty() && !last_customer_.isEmpty()) {
+        timer_customer_->setEditText(last_customer_);
+        const int category = timer_project_->findText(last_project_, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (category >= 0)
+            timer_project_->setCurrentIndex(category);
+    }
+    start_timer();
+}
+
+void DashboardView::discard_idle(const QDateTime& idle_began) {
+    store_description_edit();
+    discard_idle_time(ctx_.db, idle_began, ctx_.clock.now(), default_description());
+    timer_tick();
+    Q_EMIT changed();
 }

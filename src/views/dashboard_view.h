@@ -5,10 +5,12 @@
 #include "store/rows.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <map>
 #include <vector>
 
 class EntryTable;
+class LongRunDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +38,14 @@ public:
     void store_description_edit();
     // Opens the entry dialog for the recent list's selected entry (also on a double-click).
     void edit_selected();
+    // Starts the timer with the client and category in the timer's fields or, when no client is filled in,
+    // those of the newest entry that has a client (the tray's start).
+    void start_with_last_used();
+    // What start_with_last_used would start with: "{client} · {category}"; empty when it has no client.
+    QString last_used_text() const;
+    // Takes the idle time off the running timer: the run so far ends when idle time began and a new run
+    // starts now (the answer "discard" to the idle question).
+    void discard_idle(const QDateTime& idle_began);
 
     EntryTable* recent_tree() const { return recent_tree_; }
     QLabel* stat(const QString& key) const { return stats_.at(key); }
@@ -55,6 +65,8 @@ Q_SIGNALS:
 private:
     void start_timer();
     void stop_timer();
+    // Saves the run as entries ending at `end` and shows the idle look.
+    void finish_stop(const QDateTime& end);
     void show_running_look();
     void show_idle_look();
     void show_timer_fields(const RunningTimer& timer, const std::vector<CategoryRow>& projects);
@@ -72,6 +84,9 @@ private:
     std::map<QString, QLabel*> stats_;
     std::map<QString, QLabel*> sent_parts_; // the muted line under a figure: what subcontractors sent
     EntryTable* recent_tree_ = nullptr;
+    QString last_customer_; // client and category of the newest entry that has a client
+    QString last_project_;
+    QPointer<LongRunDialog> long_run_dialog_; // open while the end of a long run is asked
     bool running_shown_ = false;      // the button shows the running look
     bool description_edited_ = false; // typed into the description since it was last stored
 };

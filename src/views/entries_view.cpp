@@ -16,6 +16,7 @@
 #include "views/entry_form.h"
 #include "views/entry_table.h"
 #include "views/period_picker.h"
+#include "views/row_keys.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -92,6 +93,8 @@ EntriesView::EntriesView(const ViewContext& ctx) : ctx_(ctx) {
     QPushButton* remove = button(
         this, T(QStringLiteral("Verwijderen"), QStringLiteral("Delete")), [this] { delete_selected(); }, true);
     remove->setObjectName(QStringLiteral("delete"));
+    edit->setToolTip(with_key(edit->text(), QStringLiteral("Enter")));
+    remove->setToolTip(with_key(remove->text(), T(QStringLiteral("Delete"), QStringLiteral("Delete"))));
     // Labelled and enabled by the window from the invoicing connection; it leads to the draft invoice of the selected
     // entry's client.
     invoicing_action_button_ = button(this, T(QStringLiteral("Concept naar Billit"), QStringLiteral("Draft to Billit")),
@@ -143,6 +146,11 @@ EntriesView::EntriesView(const ViewContext& ctx) : ctx_(ctx) {
     table_ = new EntryTable(panel);
     connect(table_, &QAbstractItemView::doubleClicked, this, [this] { edit_selected(); });
     table_->setObjectName(QStringLiteral("entries_tree"));
+    bind_row_keys(
+        table_, [this] { edit_selected(); }, [this] { delete_selected(); }, [this] { again_selected(); });
+    table_->setToolTip(T(QStringLiteral("Enter: bewerken · Delete: verwijderen · Ctrl+D: opnieuw"),
+                         QStringLiteral("Enter: edit · Delete: delete · Ctrl+D: again")));
+    search_->setToolTip(with_key(search_->placeholderText(), QStringLiteral("Ctrl+F")));
     table_->set_empty_text(T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     inside->addWidget(table_);
     totals_ = text_label(panel, QString(), ui_font(9), p.MUTED);
@@ -344,5 +352,10 @@ void EntriesView::export_csv() {
 
 void EntriesView::edit_selected() {
     if (EntryDialog* dialog = edit_selected_entry(ctx_, window(), table_))
+        connect(dialog, &EntryDialog::changed, this, &EntriesView::changed);
+}
+
+void EntriesView::again_selected() {
+    if (EntryDialog* dialog = again_selected_entry(ctx_, window(), table_))
         connect(dialog, &EntryDialog::changed, this, &EntriesView::changed);
 }

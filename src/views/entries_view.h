@@ -37,6 +37,8 @@ public:
     // Opens the entry dialog for the selected entry (also on a double-click).
     void edit_selected();
     void delete_selected();
+    // Opens a new entry like the selected one: its client, category and description, today (Ctrl+D).
+    void again_selected();
     void export_csv();
 
     EntryTable* table() const { return table_; }

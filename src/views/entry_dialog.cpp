@@ -9,6 +9,7 @@
 #include "ui/prompter.h"
 #include "ui/theme.h"
 #include "ui/view_context.h"
+#include "views/enter_moves_on.h"
 #include "views/entry_form.h"
 #include "views/entry_table.h"
 
@@ -148,6 +149,11 @@ EntryDialog::EntryDialog(const ViewContext& ctx, QWidget* parent, std::optional<
     grid->addLayout(buttons, 11, 0);
     grid->setRowStretch(12, 1);
 
+    // Enter in a field moves on; in the last field it saves.
+    enter_moves_on(this, end_, [this] { save(); });
+    save_button->setToolTip(
+        T(QStringLiteral("Opslaan (Enter in het laatste veld)"), QStringLiteral("Save (Enter in the last field)")));
+
     opened_with_ = field_texts();
     open();
     customer_->setFocus(Qt::OtherFocusReason);
@@ -192,6 +198,15 @@ QLineEdit* EntryDialog::small_field(QWidget* parent, QGridLayout* row, const QSt
     field->setFont(ui_font(10));
     row->addWidget(field, 1, column);
     return field;
+}
+
+void EntryDialog::fill_like(const EntryRow& row) {
+    customer_->setEditText(row.customer_name());
+    description_->setText(row.description);
+    const int category = project_->findText(row.project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (category >= 0)
+        project_->setCurrentIndex(category);
+    opened_with_ = field_texts();
 }
 
 QString EntryDialog::error_text() const {
@@ -243,4 +258,13 @@ bool EntryDialog::save() {
 EntryDialog* edit_selected_entry(const ViewContext& ctx, QWidget* parent, const EntryTable* table) {
     std::optional<EntryRow> entry = selected_entry(ctx.db, table);
     return entry ? new EntryDialog(ctx, parent, std::move(entry)) : nullptr;
+}
+
+EntryDialog* again_selected_entry(const ViewContext& ctx, QWidget* parent, const EntryTable* table) {
+    const std::optional<EntryRow> entry = selected_entry(ctx.db, table);
+    if (!entry)
+        return nullptr;
+    auto* dialog = new EntryDialog(ctx, parent, std::nullopt);
+    dialog->fill_like(*entry);
+    return dialog;
 }

@@ -30,6 +30,10 @@ public:
 
     QString error_text() const;
 
+    // A new entry like `row`: its client, category and description, on today's date. Counts as untouched,
+    // so Escape closes it without asking.
+    void fill_like(const EntryRow& row);
+
 Q_SIGNALS:
     // The entry was saved; the owner runs the refresh cycle.
     void changed();
@@ -64,3 +68,6 @@ private:
 // Opens the entry dialog over `parent` for the table's selected entry, read anew from the store; nothing
 // without a selection.
 EntryDialog* edit_selected_entry(const ViewContext& ctx, QWidget* parent, const EntryTable* table);
+// Opens the entry dialog over `parent` for a new entry like the table's selected one ("again"); nothing without
+// a selection.
+EntryDialog* again_selected_entry(const ViewContext& ctx, QWidget* parent, const EntryTable* table);

@@ -11,6 +11,7 @@
 #include "ui/view_widgets.h"
 #include "views/theme_choice.h"
 #include "views/user_name_setting.h"
+#include "views/timer_settings_panel.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -135,6 +136,8 @@ SettingsView::SettingsView(const ViewContext& ctx, QWidget* parent)
                    T(QStringLiteral("De nieuwe taal en kleuren worden zichtbaar nadat je de app opnieuw opent."),
                      QStringLiteral("The new language and colours appear after reopening the app.")),
                    ui_font(8), ::palette().MUTED));
+    column->addSpacing(22);
+    column->addWidget(new TimerSettingsPanel(ctx_, panel));
 
     set_theme_preview(primary_, sidebar_);
 }

@@ -1,6 +1,7 @@
 // The test program of the Windows layer, run under Wine or on Windows: data protection of the API key,
-// registration of the hours document type, the program icon as a resource, and the first command-line argument. Without
-// Qt; prints one line per check and a closing "N passed, N failed", and exits non-zero when a check fails.
+// registration of the hours document type, the program icon as a resource, the session's idle time and the first
+// command-line argument. Without Qt; prints one line per check and a closing "N passed, N failed", and exits non-zero
+// when a check fails.
 //
 // It writes the document type into the current user's registry (and removes it again at the end), so it is
 // meant for a throwaway Wine prefix or a test account. Arguments:
@@ -60,6 +61,7 @@ int main() {
         test_secret_protection(report);
         test_document_type(report, resolved_path);
         test_program_icon(report);
+        test_session_idle(report);
         test_command_line(report);
     } catch (const std::exception& error) {
         report.check(false, "unexpected exception", error.what());

@@ -10,6 +10,8 @@ void test_secret_protection(CheckReport& report);
 // when the program was started by its own path.
 void test_document_type(CheckReport& report, const std::wstring& resolved_path);
 void test_program_icon(CheckReport& report);
+// The session's idle time (GetLastInputInfo) before and after input.
+void test_session_idle(CheckReport& report);
 // Checks the first command-line argument in a copy of this program started with an awkward path.
 void test_command_line(CheckReport& report);
 // The last argument that makes this program only compare its first argument with that path (exit code 0 when
