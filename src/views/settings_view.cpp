@@ -9,6 +9,7 @@
 #include "ui/theme.h"
 #include "ui/view_context.h"
 #include "ui/view_widgets.h"
+#include "views/backup_panel.h"
 #include "views/theme_choice.h"
 
 #include <QComboBox>
@@ -44,7 +45,10 @@ SettingsView::SettingsView(const ViewContext& ctx, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     QFrame* panel = panel_frame(this, QStringLiteral("settings_panel"));
     outer->addWidget(panel);
-    outer->addStretch(1);
+    auto* backups = new BackupPanel(ctx_, this);
+    connect(backups, &BackupPanel::restored, this, &SettingsView::changed);
+    outer->addSpacing(14);
+    outer->addWidget(backups, 1);
 
     const QString ink = ::palette().INK;
     auto* column = new QVBoxLayout(panel);

@@ -4,6 +4,7 @@
 // which writes shots/en_1180x760_entries.png and the like. A fourth argument limits it to one view key.
 #include "app/hours_app.h"
 #include "core/language.h"
+#include "incoming/hours_reader.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "support/fixed_clock.h"
@@ -38,6 +39,22 @@ int main(int argc, char* argv[]) {
         Database db(db_path(), clock);
         db.set_setting(QStringLiteral("app_language"), language);
         fill_sample_data(db, categories);
+        // Two imports from subcontractors, for the incoming view's list.
+        const auto message = [](const char* json) {
+            return QStringLiteral("VEDO_RASK_DATA:") +
+                   QString::fromLatin1(
+                       QByteArray(json).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        };
+        import_hours_message(db, message(R"({"version":2,"employeeName":"Sam Peeters","entries":[)"
+                                         R"({"id":"s1","date":"2024-06-03","start":"08:00","end":"12:30",)"
+                                         R"("customer":"Bakkerij Claes","task":"Tegels keuken","category":"Montage"},)"
+                                         R"({"id":"s2","date":"2024-06-04","start":"13:00","end":"16:45",)"
+                                         R"("customer":"Bakkerij Claes","task":"Voegen","category":"Montage"}]})"));
+        clock.set(clock.now().addSecs(3600));
+        import_hours_message(db,
+                             message(R"({"version":2,"employeeName":"Lien Wouters","entries":[)"
+                                     R"({"id":"l1","date":"2024-06-05","start":"09:00","end":"11:00",)"
+                                     R"("customer":"Studio Noord","task":"Elektriciteit","category":"Klantwerk"}]})"));
     }
     HoursApp app(db_path(), clock, prompter);
     app.show();
