@@ -384,6 +384,8 @@ QJsonObject measure_vat_import() {
     return QJsonObject{{"vat_import_100_first_ms", cold}, {"vat_import_100_ms", json(measure(import))}};
 }
 
+QJsonObject measure_backup(Database& db);
+
 QJsonObject measure_size(int size, const QString& program) {
     QTemporaryDir folder;
     qputenv("LOCALAPPDATA", folder.path().toUtf8());
@@ -477,13 +479,13 @@ QJsonObject measure_backup(Database& db) {
             whole.push_back(ms);
     }
     const QString last = list_backups(folder).front().path;
+    const qint64 size = QFileInfo(last).size();
     const Spread check = measure([&] { inspect_backup(last, true); });
     const Spread at_once = measure([&] {
         remove_all();
         when = when.addDays(1);
         make_backup(db.connection().handle(), store, BackupKind::daily, when);
     });
-    const qint64 size = QFileInfo(last).size();
     remove_all();
     return QJsonObject{
         {"backup_stepped_ms", json(spread_of(whole))}, {"backup_longest_step_ms", json(spread_of(longest))},

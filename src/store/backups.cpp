@@ -227,10 +227,18 @@ int BackupRun::remaining() const {
 bool BackupRun::step(int pages) {
     if (done_)
         return true;
+    if (check_.valid()) {
+        if (pages >= 0 && check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        finish_check();
+        return true;
+    }
     const int result = sqlite3_backup_step(copy_, pages);
     if (result == SQLITE_DONE) {
         finish_copy();
-        return true;
+        if (!done_ && pages < 0)
+            finish_check();
+        return done_;
     }
     if (result == SQLITE_OK) {
         busy_steps_ = 0;
@@ -252,12 +260,19 @@ void BackupRun::finish_copy() {
     }
     sqlite3_close_v2(target_);
     target_ = nullptr;
-    {
-        FileConnection copy(part_path_, SQLITE_OPEN_READONLY);
-        if (copy.result != SQLITE_OK || !quick_check(copy)) {
-            fail(T(QStringLiteral("de kopie doorstaat de controle niet"), QStringLiteral("the copy fails its check")));
-            return;
-        }
+    // The check reads the whole copy: it runs on a connection and a thread of its own, so that the window
+    // goes on handling events meanwhile. The store itself is not touched by it.
+    check_ = std::async(std::launch::async, [path = part_path_] {
+        FileConnection copy(path, SQLITE_OPEN_READONLY);
+        return copy.result == SQLITE_OK && quick_check(copy);
+    });
+}
+
+void BackupRun::finish_check() {
+    const bool sound = check_.get();
+    if (!sound) {
+        fail(T(QStringLiteral("de kopie doorstaat de controle niet"), QStringLiteral("the copy fails its check")));
+        return;
     }
     if (!QFile::rename(part_path_, path_)) {
         fail(T(QStringLiteral("%1 kan niet worden geschreven"), QStringLiteral("%1 cannot be written"))
@@ -277,6 +292,9 @@ void BackupRun::fail(const QString& reason) {
 }
 
 void BackupRun::abandon() {
+    // A check still reading the copy keeps it open; it ends before the copy goes.
+    if (check_.valid())
+        check_.wait();
     if (copy_)
         sqlite3_backup_finish(copy_);
     copy_ = nullptr;

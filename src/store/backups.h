@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,7 +78,9 @@ public:
     BackupRun(const BackupRun&) = delete;
     BackupRun& operator=(const BackupRun&) = delete;
 
-    // Copies up to `pages` more pages (-1: all of them). True once the run has ended, well or not.
+    // Copies up to `pages` more pages (-1: all of them, and the check too). Once all are copied, the copy is
+    // checked on a thread of its own; the steps after that only look whether the check is done. True once the
+    // run has ended, well or not.
     bool step(int pages);
     // Drops an unfinished copy; the store is left as it is.
     void abandon();
@@ -95,6 +98,7 @@ public:
 private:
     void fail(const QString& reason);
     void finish_copy();
+    void finish_check();
     void release();
 
     sqlite3* source_ = nullptr;
@@ -104,6 +108,7 @@ private:
     std::unique_ptr<QLockFile> lock_;
     sqlite3* target_ = nullptr;
     sqlite3_backup* copy_ = nullptr;
+    std::future<bool> check_; // the quick_check of the finished copy, while it runs
     QString part_path_;
     QString path_;
     bool done_ = false;
