@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/language.h"
 #include "core/palette.h"
+#include "store/backup_restore.h"
 #include "store/backups.h"
 #include "store/database.h"
 #include "store/sqlite.h"

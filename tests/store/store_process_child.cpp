@@ -17,6 +17,7 @@
 // on any other failure.
 #include "core/clock.h"
 #include "incoming/hours_reader.h"
+#include "store/backup_restore.h"
 #include "store/backups.h"
 #include "store/database.h"
 #include "store/paths.h"

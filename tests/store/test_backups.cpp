@@ -1,5 +1,6 @@
 // Backups of the store: the keeping rule, the names, the day's backup made once, a backup that cannot be
 // made, the backup before an upgrade and its restore, and the backups a restore refuses.
+#include "store/backup_restore.h"
 #include "store/backups.h"
 #include "support/store_fixture.h"
 

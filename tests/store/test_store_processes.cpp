@@ -3,6 +3,7 @@
 // import the same document at once store each entry once, and a write waits for another instance's lock up
 // to the busy time-out instead of failing at once. The other instances are real processes
 // (store_process_child), not threads.
+#include "store/backup_restore.h"
 #include "store/backups.h"
 #include "store/database.h"
 #include "store/paths.h"
