@@ -121,7 +121,9 @@ IncomingView::IncomingView(const ViewContext& ctx, QWidget* parent) : QFrame(par
         const bool grows =
             std::find(std::begin(GROWING_COLUMNS), std::end(GROWING_COLUMNS), i) != std::end(GROWING_COLUMNS);
         // The client and task columns take what the window gains and give up width when it is short.
-        columns.push_back(ColumnSpec{COLUMN_WIDTHS[i], grows, grows, QString()});
+        // The import column gives up width too: its full text is in the tooltip.
+        const bool shrinks = grows || i == ImportedHoursRow::IMPORT_COLUMN;
+        columns.push_back(ColumnSpec{COLUMN_WIDTHS[i], grows, shrinks, QString()});
     }
     fit_columns_to_width(table_, std::move(columns), 60);
     list->addWidget(table_, 1);

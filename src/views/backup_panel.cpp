@@ -38,40 +38,36 @@ BackupPanel::BackupPanel(const ViewContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("backup_panel"));
     setStyleSheet(QStringLiteral("#backup_panel { background: %1; border: 1px solid %2; }")
                       .arg(::palette().PANEL, ::palette().LINE));
+    // The panel takes the height the settings above it leave, never any of theirs: at the smallest window
+    // that is the heading and a line or two of the list, which scrolls.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 20, 28, 20);
+    column->setContentsMargins(28, 12, 28, 12);
     column->setSpacing(0);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(text_label(this, T(QStringLiteral("Reservekopieën"), QStringLiteral("Backups")), ui_font(12, true),
-                                ::palette().INK));
-    QLabel* intro =
-        text_label(this,
-                   T(QStringLiteral("Tavimosto maakt elke dag bij de eerste start een reservekopie, en vóór elke "
-                                    "bijwerking van het bestand."),
-                     QStringLiteral("Tavimosto makes a backup at the first start of every day, and before every "
-                                    "upgrade of the file.")),
-                   ui_font(9), ::palette().MUTED);
+    top->addWidget(text_label(this, T(QStringLiteral("Reservekopieën"), QStringLiteral("Backups")), ui_font(12, true),
+                              ::palette().INK));
+    QLabel* intro = text_label(this,
+                               T(QStringLiteral("Dagelijks bij de eerste start en vóór elke bijwerking"),
+                                 QStringLiteral("Daily at the first start and before every upgrade")),
+                               ui_font(9), ::palette().MUTED);
     // The folder itself can be long: it is shown on hovering.
     intro->setToolTip(QDir::toNativeSeparators(backup_folder(store_path_)));
     intro->setObjectName(QStringLiteral("backup_intro"));
-    intro->setWordWrap(true);
-    texts->addWidget(intro);
+    top->addWidget(intro, 1);
+    restore_ =
+        button(this, T(QStringLiteral("Terugzetten"), QStringLiteral("Restore")), [this] { restore_selected(); });
+    restore_->setObjectName(QStringLiteral("restore_backup"));
+    top->addWidget(restore_);
+    column->addLayout(top);
     warning_ = text_label(this, QString(), ui_font(9), ::palette().MUTED);
     warning_->setObjectName(QStringLiteral("backup_warning"));
     warning_->setWordWrap(true);
     warning_->hide();
-    texts->addWidget(warning_);
-    top->addLayout(texts, 1);
-    restore_ =
-        button(this, T(QStringLiteral("Terugzetten"), QStringLiteral("Restore")), [this] { restore_selected(); });
-    restore_->setObjectName(QStringLiteral("restore_backup"));
-    top->addWidget(restore_, 0, Qt::AlignTop);
-    column->addLayout(top);
-    column->addSpacing(10);
+    column->addWidget(warning_);
+    column->addSpacing(8);
 
     model_ = new BackupListModel(this);
     table_ = new QTableView(this);
@@ -79,7 +75,6 @@ BackupPanel::BackupPanel(const ViewContext& ctx, QWidget* parent)
     table_->setModel(model_);
     style_table(table_);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setMinimumHeight(110);
     std::vector<ColumnSpec> columns = {ColumnSpec{150, true, true, QString()}, ColumnSpec{170, true, true, QString()},
                                        ColumnSpec{100, false, false, QString()},
                                        ColumnSpec{110, false, false, QString()}};
