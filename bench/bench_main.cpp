@@ -14,13 +14,16 @@
 #include "incoming/incoming_view.h"
 #include "invoicing/draft_invoice.h"
 #include "reports/reports_view.h"
+#include "store/backups.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "support/scripted_prompter.h"
+#include "views/backup_panel.h"
 #include "views/entries_view.h"
 #include "views/entry_dialog.h"
 #include "views/entry_table.h"
 #include "views/period_picker.h"
+#include "views/settings_view.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,6 +43,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -442,6 +446,8 @@ QJsonObject measure_vat_import() {
     return QJsonObject{{"vat_import_100_first_ms", cold}, {"vat_import_100_ms", json(measure(import))}};
 }
 
+QJsonObject measure_backup(Database& db);
+
 QJsonObject measure_size(int size, const QString& program) {
     QTemporaryDir folder;
     qputenv("LOCALAPPDATA", folder.path().toUtf8());
@@ -466,6 +472,9 @@ QJsonObject measure_size(int size, const QString& program) {
     window.show();
     window.show_view(QStringLiteral("entries"));
     settle();
+    // The day's backup, made between events after the start, is done before anything is measured.
+    while (window.settings_view()->findChild<BackupPanel*>()->backing_up())
+        QCoreApplication::processEvents();
     result["full_list_read_ms"] = json(measure([&] { window.db().entries(); }));
     result["refresh_unchanged_ms"] = json(measure([&] { window.refresh_all(); }));
 
@@ -477,6 +486,10 @@ QJsonObject measure_size(int size, const QString& program) {
     for (auto figure = interactions.begin(); figure != interactions.end(); ++figure)
         result[figure.key()] = figure.value();
 
+    const QJsonObject backup = measure_backup(window.db());
+    for (auto figure = backup.begin(); figure != backup.end(); ++figure)
+        result[figure.key()] = figure.value();
+
     result["preview_1000_ms"] = json(measure([&] {
         const std::vector<EntryRow> entries = window.db().entries();
         const auto selected = std::find_if(entries.begin(), entries.end(),
@@ -484,6 +497,66 @@ QJsonObject measure_size(int size, const QString& program) {
         prepare_billit_draft(*selected, window.db().customers(), entries);
     }));
     return result;
+}
+
+// The day's backup of the store as the window makes it: BackupPanel::PAGES_PER_STEP pages between the
+// window's events. Its whole time, the longest single step (how long the window waits at most), the
+// copy's check alone, and the backup made in one go for comparison.
+QJsonObject measure_backup(Database& db) {
+    const QString store = store_file(db.connection());
+    const QString folder = backup_folder(store);
+    const auto remove_all = [&] {
+        for (const BackupFile& file : list_backups(folder))
+            QFile::remove(file.path);
+    };
+    std::vector<double> whole, longest, steps;
+    QDateTime when(QDate(2030, 1, 1), QTime(8, 0));
+    for (int run = 0; run <= RUNS; ++run) {
+        remove_all();
+        when = when.addDays(1);
+        int count = 0;
+        std::unique_ptr<BackupRun> backup;
+        double slowest = elapsed_ms(
+            [&] { backup = std::make_unique<BackupRun>(db.connection().handle(), store, BackupKind::daily, when); });
+        bool done = backup->done();
+        while (!done) {
+            // The window waits for one step at a time; between steps it handles its events.
+            slowest = std::max(slowest, elapsed_ms([&] { done = backup->step(BackupPanel::PAGES_PER_STEP); }));
+            ++count;
+            QCoreApplication::processEvents();
+        }
+        if (backup->failure())
+            qFatal("backup failed: %s", qPrintable(*backup->failure()));
+        if (run == 0)
+            continue; // the first run fills the page cache
+        longest.push_back(slowest);
+        steps.push_back(count);
+    }
+    // The whole stepped backup, events included.
+    for (int run = 0; run <= RUNS; ++run) {
+        remove_all();
+        when = when.addDays(1);
+        const double ms = elapsed_ms([&] {
+            BackupRun backup(db.connection().handle(), store, BackupKind::daily, when);
+            while (!backup.step(BackupPanel::PAGES_PER_STEP))
+                QCoreApplication::processEvents();
+        });
+        if (run > 0)
+            whole.push_back(ms);
+    }
+    const QString last = list_backups(folder).front().path;
+    const qint64 size = QFileInfo(last).size();
+    const Spread check = measure([&] { inspect_backup(last, true); });
+    const Spread at_once = measure([&] {
+        remove_all();
+        when = when.addDays(1);
+        make_backup(db.connection().handle(), store, BackupKind::daily, when);
+    });
+    remove_all();
+    return QJsonObject{
+        {"backup_stepped_ms", json(spread_of(whole))}, {"backup_longest_step_ms", json(spread_of(longest))},
+        {"backup_steps", json(spread_of(steps))},      {"backup_check_ms", json(check)},
+        {"backup_at_once_ms", json(at_once)},          {"backup_file_mib", double(size) / (1024.0 * 1024.0)}};
 }
 
 QString figure_text(const QJsonValue& value) {
@@ -536,6 +609,23 @@ int main(int argc, char* argv[]) {
             const QJsonObject reports = measure_reports(window);
             out << "== " << size << " entries" << Qt::endl;
             for (auto figure = reports.begin(); figure != reports.end(); ++figure)
+    // --backup-only: only the backup figures, at the sizes given.
+    if (arguments.contains(QStringLiteral("--backup-only"))) {
+        QTextStream out(stdout);
+        QList<int> backup_sizes = {100000};
+        if (const qsizetype at = arguments.indexOf(QStringLiteral("--sizes")); at >= 0 && at + 1 < arguments.size()) {
+            backup_sizes.clear();
+            for (const QString& size : arguments[at + 1].split(QLatin1Char(',')))
+                backup_sizes << size.toInt();
+        }
+        for (const int size : backup_sizes) {
+            QTemporaryDir folder;
+            qputenv("LOCALAPPDATA", folder.path().toUtf8());
+            prepare_store(size);
+            Database db(db_path(), system_clock());
+            const QJsonObject figures = measure_backup(db);
+            out << "== " << size << " entries" << Qt::endl;
+            for (auto figure = figures.begin(); figure != figures.end(); ++figure)
                 out << "  " << qSetFieldWidth(30) << Qt::left << figure.key() << qSetFieldWidth(0)
                     << figure_text(figure.value()) << Qt::endl;
         }

@@ -290,6 +290,7 @@ void HoursApp::build_views() {
     connect(entries_view_, &EntriesView::invoice_requested, billit_view_, &BillitView::run_invoicing_action);
     settings_view_ = new SettingsView(context);
     register_view(QStringLiteral("settings"), settings_view_);
+    connect(settings_view_, &SettingsView::changed, this, &HoursApp::refresh_all);
 }
 
 void HoursApp::label_invoicing_action(const BillitView& billit) {

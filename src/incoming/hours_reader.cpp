@@ -187,7 +187,7 @@ HoursPayload read_hours_message(const QString& text) {
     return checked_payload(*value);
 }
 
-HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
+HoursImport import_hours_payload(Database& db, const QJsonObject& payload, ImportSource source) {
     const QString worker = worker_name(payload);
     const QHash<QString, QJsonObject> customers = customer_table(payload);
     const QJsonArray entries = payload.value(QLatin1String("entries")).toArray();
@@ -196,6 +196,7 @@ HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
     // The whole message is stored in one transaction, so it costs one disk sync. Whatever ends it early,
     // the entries stored before that point are committed, as they would be one by one.
     sql::Transaction batch = db.write_batch();
+    ImportBatch record_of_import(db, source, worker);
     const qsizetype count = std::min(entries.size(), MAX_ENTRIES_READ);
     for (qsizetype i = 0; i < count; ++i) {
         const QJsonValue element = entries.at(i);
@@ -209,6 +210,7 @@ HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
         try {
             outcome = db.import_mobile_entry_outcome(*record);
         } catch (const EncodingError&) {
+            record_of_import.finish();
             batch.commit();
             result.failure = HoursFailure::DamagedMessage;
             return result;
@@ -216,6 +218,7 @@ HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
             // The store wrote nothing of this entry; the other entries need not suffer for its client.
             if (!error.is_unique_violation()) {
                 try {
+                    record_of_import.finish();
                     batch.commit();
                 } catch (const StoreError&) {
                     // The store is failing as a whole; the first error is the one to report.
@@ -227,6 +230,7 @@ HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
         }
         switch (outcome) {
         case Database::MobileEntryOutcome::Added:
+            record_of_import.add_entry(record->device_entry_id.value_or(QString()));
             result.stored.push_back(*record);
             break;
         case Database::MobileEntryOutcome::NoId:
@@ -239,6 +243,7 @@ HoursImport import_hours_payload(Database& db, const QJsonObject& payload) {
             break;
         }
     }
+    record_of_import.finish();
     batch.commit();
     return result;
 }
@@ -261,7 +266,7 @@ HoursImport import_hours_message(Database& db, const QString& text) {
     const HoursPayload read = read_hours_message(text);
     if (read.failure)
         return HoursImport{read.failure, {}};
-    return import_hours_payload(db, read.payload);
+    return import_hours_payload(db, read.payload, ImportSource::message);
 }
 
 bool is_hours_document_name(const QString& path) {
@@ -297,5 +302,5 @@ HoursImport import_hours_document(Database& db, const QString& path) {
     const HoursPayload read = read_hours_document_payload(path);
     if (read.failure)
         return HoursImport{read.failure, {}};
-    return import_hours_payload(db, read.payload);
+    return import_hours_payload(db, read.payload, ImportSource::document);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/import_batches.h"
 #include "store/rows.h"
 
 #include <QJsonObject>
@@ -73,8 +74,9 @@ QString skipped_entries_text(const HoursImport& result);
 // Hands every complete entry among the first MAX_ENTRIES_READ of the payload to the store, each committed on
 // its own. An entry whose client the store refuses (its name or VAT number belongs to another client) is
 // skipped like an incomplete one. A text that cannot be stored ends the import as a damaged message. Other
-// database errors (StoreError) pass to the caller; the entries stored before stay stored.
-HoursImport import_hours_payload(Database& db, const QJsonObject& payload);
+// database errors (StoreError) pass to the caller; the entries stored before stay stored. The entries stored
+// are kept as one import batch of `source`, which can be undone.
+HoursImport import_hours_payload(Database& db, const QJsonObject& payload, ImportSource source = ImportSource::message);
 
 // read_hours_message, then import_hours_payload.
 HoursImport import_hours_message(Database& db, const QString& text);

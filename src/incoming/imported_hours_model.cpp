@@ -5,37 +5,59 @@
 
 namespace {
 
-// The store takes only times it can read ("9:00", "09:00:30"), so both times of a stored record give minutes.
-int record_minutes(const QString& start, const QString& end) {
-    return safe_minutes_between(read_clock_time(start).value_or(start), read_clock_time(end).value_or(end));
+// "2024-06-03T09:05:41" as "2024-06-03 09:05".
+QString import_time_text(const QString& timestamp) {
+    return timestamp.left(16).replace(u'T', u' ');
+}
+
+QString import_tip(const ImportedEntry& entry) {
+    if (!entry.batch_id)
+        return T(QStringLiteral("Geïmporteerd vóór importen werden bijgehouden; niet ongedaan te maken."),
+                 QStringLiteral("Imported before imports were kept; cannot be undone."));
+    const QString kind = entry.source == ImportSource::document
+                             ? T(QStringLiteral("Document"), QStringLiteral("Document"))
+                             : T(QStringLiteral("Bericht"), QStringLiteral("Message"));
+    QString tip = T(QStringLiteral("%1 van %2, %3 registratie(s)"), QStringLiteral("%1 from %2, %3 entries"))
+                      .arg(kind, entry.employee)
+                      .arg(entry.batch_count);
+    if (entry.undone)
+        tip += T(QStringLiteral(" — ongedaan gemaakt, gefactureerde registraties bleven"),
+                 QStringLiteral(" — undone, billed entries stayed"));
+    return tip;
 }
 
 } // namespace
 
-ImportedHoursRow imported_hours_row(const IncomingEntry& entry) {
-    const QString start = entry.start_time.value_or(QString());
-    const QString end = entry.end_time.value_or(QString());
-    return ImportedHoursRow{{
-        entry.employee_name.value_or(QString()),
-        entry.work_date.value_or(QString()),
-        time_range_text(start, end),
-        entry.customer_name.value_or(QString()),
-        entry.task_description.value_or(QString()),
-        entry.category.value_or(QString()),
-        format_minutes(record_minutes(start, end)),
-    }};
+ImportedHoursRow imported_hours_row(const ImportedEntry& entry) {
+    QString import_cell = QStringLiteral("—");
+    if (entry.batch_id) {
+        import_cell = import_time_text(entry.imported_at);
+        if (entry.undone)
+            import_cell += T(QStringLiteral(" (ongedaan)"), QStringLiteral(" (undone)"));
+    }
+    ImportedHoursRow row{{
+                             entry.employee,
+                             entry.work_date,
+                             time_range_text(entry.start_time, entry.end_time),
+                             entry.customer,
+                             entry.description,
+                             entry.category,
+                             format_minutes(safe_minutes_between(entry.start_time, entry.end_time)),
+                             import_cell,
+                         },
+                         import_tip(entry),
+                         entry.batch_id,
+                         entry.entry_id};
+    return row;
 }
 
-void ImportedHoursModel::add_import(const std::vector<IncomingEntry>& stored) {
-    if (stored.empty())
-        return;
-    std::vector<ImportedHoursRow> added;
-    added.reserve(stored.size());
-    for (auto record = stored.rbegin(); record != stored.rend(); ++record)
-        added.push_back(imported_hours_row(*record));
-    beginInsertRows(QModelIndex(), 0, static_cast<int>(added.size()) - 1);
-    rows_.insert(rows_.begin(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    endInsertRows();
+void ImportedHoursModel::set_entries(const std::vector<ImportedEntry>& entries) {
+    beginResetModel();
+    rows_.clear();
+    rows_.reserve(entries.size());
+    for (const ImportedEntry& entry : entries)
+        rows_.push_back(imported_hours_row(entry));
+    endResetModel();
 }
 
 int ImportedHoursModel::rowCount(const QModelIndex& parent) const {
@@ -49,10 +71,13 @@ int ImportedHoursModel::columnCount(const QModelIndex& parent) const {
 QVariant ImportedHoursModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
+    const ImportedHoursRow& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
+        return row.cells[static_cast<std::size_t>(index.column())];
     case Qt::ToolTipRole:
-        return rows_[static_cast<std::size_t>(index.row())].cells[static_cast<std::size_t>(index.column())];
+        return index.column() == ImportedHoursRow::IMPORT_COLUMN ? row.import_tip
+                                                                 : row.cells[static_cast<std::size_t>(index.column())];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     default:
@@ -75,6 +100,7 @@ QVariant ImportedHoursModel::headerData(int section, Qt::Orientation orientation
         {"Opdracht / uitgevoerd werk", "Job / work performed"},
         {"Categorie", "Category"},
         {"Duur", "Duration"},
+        {"Import", "Import"},
     };
     const auto& [nl, en] = headings[section];
     return T(QString::fromUtf8(nl), QString::fromUtf8(en));

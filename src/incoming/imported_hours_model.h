@@ -1,33 +1,38 @@
 #pragma once
 
-#include "store/rows.h"
+#include "store/import_batches.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
-// One line of the imported hours list: the values of an incoming entry as the payload gave them, after
-// the defaults (not as the store trimmed them), with the time range and duration worked out.
+// One line of the imported hours list: an imported entry as the store holds it, with the time range and
+// duration worked out and the import it came in.
 struct ImportedHoursRow {
-    static constexpr int COLUMNS = 7;
-    // worker, date, time range, client, task, category, duration
+    static constexpr int COLUMNS = 8;
+    static constexpr int IMPORT_COLUMN = 7;
+    // worker, date, time range, client, task, category, duration, import
     std::array<QString, COLUMNS> cells;
+    // What the import column's tooltip says: the kind of source, the sender and the count.
+    QString import_tip;
+    std::optional<qint64> batch_id;
+    qint64 entry_id = 0;
 };
 
-// The line of an incoming entry that the store took as a new entry.
-ImportedHoursRow imported_hours_row(const IncomingEntry& entry);
+// The line of an imported entry.
+ImportedHoursRow imported_hours_row(const ImportedEntry& entry);
 
-// The imported hours list: what the imports of this run stored, newest on top. It is never read from the
-// store and only grows; its lines carry no link to the stored entries.
+// The imported hours list: the imports of the last days as the store holds them, the last stored entry on top.
+// Each line names its import; entries imported before imports were kept as batches have none.
 class ImportedHoursModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Puts the entries of one import on top, each above the one stored before it: the last stored ends first.
-    void add_import(const std::vector<IncomingEntry>& stored);
+    void set_entries(const std::vector<ImportedEntry>& entries);
     const std::vector<ImportedHoursRow>& rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

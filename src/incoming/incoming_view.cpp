@@ -1,10 +1,12 @@
 #include "incoming/incoming_view.h"
 
+#include "core/clock.h"
 #include "core/language.h"
 #include "core/palette.h"
 #include "incoming/hours_reader.h"
 #include "incoming/imported_hours_model.h"
 #include "incoming/paste_dialog.h"
+#include "store/import_batches.h"
 #include "store/store_error.h"
 #include "ui/table_columns.h"
 #include "ui/theme.h"
@@ -13,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -20,7 +23,7 @@
 
 namespace {
 
-constexpr int COLUMN_WIDTHS[ImportedHoursRow::COLUMNS] = {135, 85, 95, 140, 250, 110, 70};
+constexpr int COLUMN_WIDTHS[ImportedHoursRow::COLUMNS] = {135, 85, 95, 140, 250, 110, 70, 120};
 // The client and task columns take the width the window gains.
 constexpr int GROWING_COLUMNS[] = {3, 4};
 
@@ -88,7 +91,17 @@ IncomingView::IncomingView(const ViewContext& ctx, QWidget* parent) : QFrame(par
         text_label(list_panel, T(QStringLiteral("LAATST OPGEHAALDE UREN"), QStringLiteral("LATEST IMPORTED HOURS")),
                    ui_font(8, true), ::palette().MUTED);
     caption->setObjectName(QStringLiteral("imported_caption"));
-    list->addWidget(caption);
+    auto* caption_row = new QHBoxLayout;
+    caption_row->setSpacing(8);
+    caption_row->addWidget(caption, 0, Qt::AlignBottom);
+    caption_row->addStretch(1);
+    undo_ = button(
+        list_panel, T(QStringLiteral("Import ongedaan maken"), QStringLiteral("Undo import")),
+        [this] { undo_selected_import(); }, true);
+    undo_->setObjectName(QStringLiteral("undo_import"));
+    undo_->setEnabled(false);
+    caption_row->addWidget(undo_);
+    list->addLayout(caption_row);
     list->addSpacing(8);
 
     model_ = new ImportedHoursModel(this);
@@ -96,8 +109,11 @@ IncomingView::IncomingView(const ViewContext& ctx, QWidget* parent) : QFrame(par
     table_->setObjectName(QStringLiteral("mobile_tree"));
     table_->setModel(model_);
     style_table(table_);
-    // Rows can be selected, several at once, though no action uses the selection.
+    // Rows can be selected, several at once; undoing acts on the import of the current row.
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { update_undo_button(); });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { update_undo_button(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { update_undo_button(); });
     QHeaderView* header = table_->horizontalHeader();
     std::vector<ColumnSpec> columns;
     for (int i = 0; i < ImportedHoursRow::COLUMNS; ++i) {
@@ -105,11 +121,81 @@ IncomingView::IncomingView(const ViewContext& ctx, QWidget* parent) : QFrame(par
         const bool grows =
             std::find(std::begin(GROWING_COLUMNS), std::end(GROWING_COLUMNS), i) != std::end(GROWING_COLUMNS);
         // The client and task columns take what the window gains and give up width when it is short.
-        columns.push_back(ColumnSpec{COLUMN_WIDTHS[i], grows, grows, QString()});
+        // The import column gives up width too: its full text is in the tooltip.
+        const bool shrinks = grows || i == ImportedHoursRow::IMPORT_COLUMN;
+        columns.push_back(ColumnSpec{COLUMN_WIDTHS[i], grows, shrinks, QString()});
     }
     fit_columns_to_width(table_, std::move(columns), 60);
     list->addWidget(table_, 1);
     column->addWidget(list_panel, 1);
+    refresh_mobile();
+}
+
+void IncomingView::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    refresh_mobile();
+}
+
+void IncomingView::refresh_mobile() {
+    const QDateTime since = ctx_.clock.now().addDays(-IMPORTS_LISTED_DAYS);
+    try {
+        model_->set_entries(imported_entries(ctx_.db, timestamp_text(since)));
+    } catch (const StoreError&) {
+        // A busy or closed store: the list keeps what it showed; the next refresh reads it again.
+    }
+}
+
+std::optional<qint64> IncomingView::selected_batch() const {
+    const QModelIndex current = table_->selectionModel()->currentIndex();
+    if (!current.isValid() || !table_->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return std::nullopt;
+    return model_->rows()[static_cast<std::size_t>(current.row())].batch_id;
+}
+
+void IncomingView::update_undo_button() {
+    undo_->setEnabled(selected_batch().has_value());
+}
+
+bool IncomingView::undo_selected_import() {
+    const std::optional<qint64> batch = selected_batch();
+    if (!batch)
+        return false;
+    try {
+        const BatchUndo preview = preview_import_undo(ctx_.db, *batch);
+        if (preview.removed == 0) {
+            ctx_.prompter.information(
+                window(), T(QStringLiteral("Deze import heeft geen registraties meer die nog niet gefactureerd zijn."),
+                            QStringLiteral("This import has no entries left that are not billed.")));
+            return false;
+        }
+        QString question = T(QStringLiteral("%1 registratie(s) van deze import verwijderen?"),
+                             QStringLiteral("Remove %1 entries of this import?"))
+                               .arg(preview.removed);
+        if (preview.kept_billed > 0)
+            question += QChar(u'\n') + T(QStringLiteral("%1 gefactureerde registratie(s) blijven staan."),
+                                         QStringLiteral("%1 billed entries stay."))
+                                           .arg(preview.kept_billed);
+        question += QChar(u'\n') + T(QStringLiteral("Klanten en categorieën van de import blijven bestaan."),
+                                     QStringLiteral("Clients and categories of the import stay."));
+        if (!ctx_.prompter.careful_question(window(), question))
+            return false;
+        const BatchUndo done = undo_import_batch(ctx_.db, *batch, ctx_.clock);
+        refresh_mobile();
+        Q_EMIT changed();
+        QString report =
+            T(QStringLiteral("%1 registratie(s) verwijderd."), QStringLiteral("%1 entries removed.")).arg(done.removed);
+        if (done.kept_billed > 0)
+            report += QStringLiteral(" ") + T(QStringLiteral("%1 gefactureerde registratie(s) behouden."),
+                                              QStringLiteral("%1 billed entries kept."))
+                                                .arg(done.kept_billed);
+        ctx_.prompter.information(window(), report);
+        return done.removed > 0;
+    } catch (const StoreError& error) {
+        ctx_.prompter.error(window(), T(QStringLiteral("De import kon niet ongedaan worden gemaakt.\n\nReden: %1"),
+                                        QStringLiteral("The import could not be undone.\n\nReason: %1"))
+                                          .arg(error.message()));
+        return false;
+    }
 }
 
 void IncomingView::set_status(const QString& text, const QString& color) {
@@ -132,23 +218,23 @@ void IncomingView::import_whatsapp_dialog() {
 }
 
 bool IncomingView::import_whatsapp_message(const QString& text) {
-    return import_payload(read_hours_message(text));
+    return import_payload(read_hours_message(text), ImportSource::message);
 }
 
 bool IncomingView::import_document_path(const QString& path) {
     // A document goes straight to its payload: the same outcome as its written-back message would give, at a
     // fraction of the memory for a large document.
-    return import_payload(read_hours_document_payload(path));
+    return import_payload(read_hours_document_payload(path), ImportSource::document);
 }
 
-bool IncomingView::import_payload(const HoursPayload& read) {
+bool IncomingView::import_payload(const HoursPayload& read, ImportSource source) {
     if (read.failure) {
         ctx_.prompter.error(window(), failure_message(*read.failure));
         return false;
     }
     HoursImport result;
     try {
-        result = import_hours_payload(ctx_.db, read.payload);
+        result = import_hours_payload(ctx_.db, read.payload, source);
     } catch (const StoreError& error) {
         // A busy or failing database file. Entries stored before stay stored; the import is reported as
         // failed, so the user can simply import the same message again later.
@@ -162,7 +248,7 @@ bool IncomingView::import_payload(const HoursPayload& read) {
         return false;
     }
 
-    model_->add_import(result.stored);
+    refresh_mobile();
     Q_EMIT changed();
     const auto count = static_cast<qsizetype>(result.stored.size());
     // Entries refused for their content would otherwise look like entries imported before.

@@ -14,6 +14,7 @@
 class ImportedHoursModel;
 
 class QLabel;
+class QPushButton;
 class QTableView;
 
 // The incoming hours view: takes in the hours that subcontractors send from the mobile app, as an opened
@@ -34,25 +35,39 @@ public:
     bool import_whatsapp_message(const QString& text);
     // Imports the hours document at `path`: false after a reported failure, else as import_whatsapp_message.
     bool import_document_path(const QString& path);
+    // Reads the list anew from the store: the imported entries of the last IMPORTS_LISTED_DAYS days.
+    void refresh_mobile();
+    // Undoes the import of the selected line, after a question that names what goes and what stays. True
+    // when entries were removed.
+    bool undo_selected_import();
+    static constexpr int IMPORTS_LISTED_DAYS = 30;
 
     QLabel* status_line() const { return status_; }
     ImportedHoursModel* model() const { return model_; }
     QTableView* table() const { return table_; }
+    QPushButton* undo_button() const { return undo_; }
     // The paste dialog while it is open.
     PasteDialog* paste_dialog() const { return dialog_; }
 
 Q_SIGNALS:
-    // An import stored its entries; the owner runs the refresh cycle.
+    // An import stored its entries, or one was undone; the owner runs the refresh cycle.
     void changed();
+
+protected:
+    // Another instance may have imported, or a backup may have been restored, since the list was read.
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Stores the entries of a payload read from a message or a document and reports the outcome.
-    bool import_payload(const HoursPayload& read);
+    bool import_payload(const HoursPayload& read, ImportSource source);
+    std::optional<qint64> selected_batch() const;
+    void update_undo_button();
     void set_status(const QString& text, const QString& color);
 
     ViewContext ctx_;
     QLabel* status_ = nullptr;
     ImportedHoursModel* model_ = nullptr;
     QTableView* table_ = nullptr;
+    QPushButton* undo_ = nullptr;
     QPointer<PasteDialog> dialog_;
 };

@@ -6,6 +6,7 @@
 #include "core/times.h"
 #include "core/vat.h"
 #include "store/entry_minutes_function.h"
+#include "store/backups.h"
 #include "store/settings_keys.h"
 
 #include <QDir>
@@ -101,7 +102,22 @@ std::vector<QString> Database::column_names(const char* table) {
     return names;
 }
 
+void Database::store_replaced() {
+    create_schema();
+    entry_ids_are_row_ids_ = ids_are_row_ids("entries");
+    vat_index_.reset();
+    list_written();
+}
+
 void Database::create_schema() {
+    // A file of an older version is copied aside before its layout changes; a failed copy does not stop the
+    // program (the settings view tells about it).
+    if (store_needs_upgrade(connection_)) {
+        const BackupOutcome backup =
+            make_backup(connection_.handle(), store_file(connection_), BackupKind::upgrade, clock_.now());
+        if (backup.failure)
+            upgrade_backup_failure_ = backup.failure;
+    }
     // One immediate transaction, so that two instances starting at once cannot both add the seeds.
     sql::Transaction transaction(connection_);
     connection_.exec("CREATE TABLE IF NOT EXISTS projects ("
@@ -145,6 +161,26 @@ void Database::create_schema() {
     // The reports sum a period's entries from this index alone, without visiting the rows themselves.
     connection_.exec("CREATE INDEX IF NOT EXISTS entries_by_day ON entries (work_date, start_time, end_time, billable,"
                      " project_id, customer_id, billit_order_id, mobile_employee)");
+    // Imports and the entries each stored, so that an import can be undone (import_batches.h).
+    connection_.exec("CREATE TABLE IF NOT EXISTS import_batches ("
+                     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                     " imported_at TEXT NOT NULL,"
+                     " source_kind TEXT NOT NULL,"
+                     " sender TEXT NOT NULL,"
+                     " entry_count INTEGER NOT NULL DEFAULT 0,"
+                     " undone_at TEXT);"
+                     "CREATE TABLE IF NOT EXISTS import_batch_entries ("
+                     " entry_id INTEGER PRIMARY KEY,"
+                     " batch_id INTEGER NOT NULL REFERENCES import_batches(id));"
+                     "CREATE INDEX IF NOT EXISTS import_batch_entries_batch ON import_batch_entries (batch_id)");
+    // The layout number only goes up: a file of a newer version keeps its own.
+    bool older = false;
+    {
+        auto version = connection_.prepare("PRAGMA user_version");
+        older = version->step() && version->integer(0) < STORE_LAYOUT_VERSION;
+    }
+    if (older)
+        connection_.exec(("PRAGMA user_version = " + std::to_string(STORE_LAYOUT_VERSION)).c_str());
 
     bool empty = false;
     {

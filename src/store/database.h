@@ -36,6 +36,12 @@ public:
     sql::Connection& connection() { return connection_; }
     // Entries were written through connection() in ways update_entry_list() cannot see.
     void entries_changed() { list_written(); }
+    const Clock& clock() const { return clock_; }
+    // The file was replaced under the connection (a restored backup): brings it up to date as at a start and
+    // forgets everything read before.
+    void store_replaced();
+    // Why the backup before this start's upgrade failed; nothing when there was no upgrade or it went well.
+    const std::optional<QString>& upgrade_backup_failure() const { return upgrade_backup_failure_; }
 
     // ---- settings
     std::optional<QString> get_setting(const QString& key);
@@ -129,4 +135,5 @@ private:
     // to date with this connection's own new clients, dropped on any other change of a VAT number.
     std::optional<QHash<QString, qint64>> vat_index_;
     qint64 vat_index_version_ = 0;
+    std::optional<QString> upgrade_backup_failure_;
 };

@@ -9,6 +9,7 @@
 #include "ui/theme.h"
 #include "ui/view_context.h"
 #include "ui/view_widgets.h"
+#include "views/backup_panel.h"
 #include "views/theme_choice.h"
 #include "views/user_name_setting.h"
 #include "views/timer_settings_panel.h"
@@ -47,7 +48,10 @@ SettingsView::SettingsView(const ViewContext& ctx, QWidget* parent)
     QFrame* panel = panel_frame(this, QStringLiteral("settings_panel"));
     outer->addWidget(panel);
     outer->addWidget(new UserNameSetting(ctx, this));
-    outer->addStretch(1);
+    auto* backups = new BackupPanel(ctx_, this);
+    connect(backups, &BackupPanel::restored, this, &SettingsView::changed);
+    outer->addSpacing(14);
+    outer->addWidget(backups, 1);
 
     const QString ink = ::palette().INK;
     auto* column = new QVBoxLayout(panel);

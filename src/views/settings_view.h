@@ -30,6 +30,10 @@ public:
     QString chosen_primary() const { return primary_; }
     QString chosen_sidebar() const { return sidebar_; }
 
+Q_SIGNALS:
+    // The store was replaced by a restored backup; the owner runs the refresh cycle.
+    void changed();
+
 private:
     ViewContext ctx_;
     QString primary_;

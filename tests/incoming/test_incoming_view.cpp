@@ -8,6 +8,7 @@
 #include "store/sqlite.h"
 #include "views/dashboard_view.h"
 #include "views/entries_view.h"
+#include "views/entry_table.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -62,11 +63,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("headings");
         QTest::newRow("nl") << u"nl"_s << u"Wacht op een ontvangen document"_s
-                            << QStringList{"Uitvoerder", "Datum", "Tijd", "Klant", "Opdracht / uitgevoerd werk",
-                                           "Categorie",  "Duur"};
+                            << QStringList{"Uitvoerder", "Datum", "Tijd",  "Klant", "Opdracht / uitgevoerd werk",
+                                           "Categorie",  "Duur",  "Import"};
         QTest::newRow("en") << u"en"_s << u"Waiting for a received document"_s
-                            << QStringList{"Subcontractor",        "Date",     "Time",    "Client",
-                                           "Job / work performed", "Category", "Duration"};
+                            << QStringList{"Subcontractor",        "Date",     "Time",     "Client",
+                                           "Job / work performed", "Category", "Duration", "Import"};
     }
     void view_starts_empty_and_waiting() {
         QFETCH(QString, language);
@@ -140,14 +141,104 @@ private Q_SLOTS:
         QCOMPARE(f.view->status_line()->text(), QStringLiteral("3 registratie(s) uit WhatsApp geïmporteerd"));
         const ImportedHoursModel& model = *f.view->model();
         QCOMPARE(column(model, 4), (QStringList{"Montage e3", "Montage e2", "Montage e1", "Montage e0"}));
-        // Values as the payload gave them after the defaults, with times as received.
+        // Values as the store keeps them: times in the stored form, a blank client as none.
         QCOMPARE(column(model, 0), (QStringList{"Piet", "Piet", "Piet", "Jan"}));
         QCOMPARE(column(model, 1), QStringList(4, "2024-06-03"));
-        QCOMPARE(column(model, 2), (QStringList{"08:15–17:05", "13:00–12:00", "9:00–9:00:59", "09:00–11:30"}));
-        QCOMPARE(column(model, 3), (QStringList{"Acme", "  ", "Acme", "Acme"}));
+        QCOMPARE(column(model, 2), (QStringList{"08:15–17:05", "13:00–12:00", "09:00–09:00", "09:00–11:30"}));
+        QCOMPARE(column(model, 3), (QStringList{"Acme", "", "Acme", "Acme"}));
         QCOMPARE(column(model, 5), (QStringList{"Andere", "Tegelwerk", "Andere", "Andere"}));
         QCOMPARE(column(model, 6), (QStringList{"8u 50m", "0u 00m", "0u 00m", "2u 30m"}));
+        // Both imports happened at the clock's time; each line names its own.
+        QCOMPARE(column(model, 7), QStringList(4, "2024-06-05 10:15"));
+        QCOMPARE(model.index(0, 7).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Bericht van Piet, 3 registratie(s)"));
+        QCOMPARE(model.index(3, 7).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Bericht van Jan, 1 registratie(s)"));
         QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("Acme"));
+        QCOMPARE(stored_count(f), 4);
+    }
+
+    void imported_hours_are_listed_after_a_restart() {
+        IncomingFixture f;
+        QTemporaryDir folder;
+        QVERIFY(f.view->import_whatsapp_message(hours_message(hours_payload({hours_entry("e1"), hours_entry("e2")}))));
+        f.app.clock.set(QDateTime(QDate(2024, 6, 20), QTime(9, 0)));
+        const QString document = write_file(folder, "uren.tavimosto", hours_payload({hours_entry("e3")}));
+        QVERIFY(f.view->import_document_path(document));
+        const auto shown = [&] {
+            QStringList lines;
+            for (const ImportedHoursRow& row : f.view->model()->rows())
+                lines << row.cells[4] + " | " + row.cells[7];
+            return lines;
+        };
+        const QStringList before = shown();
+        QCOMPARE(before, (QStringList{"Montage e3 | 2024-06-20 09:00", "Montage e2 | 2024-06-05 10:15",
+                                      "Montage e1 | 2024-06-05 10:15"}));
+
+        // Closed and started again: the same list, from the store.
+        f.app.app.reset();
+        f.app.app = std::make_unique<HoursApp>(db_path(), f.app.clock, f.app.prompter);
+        f.view = f.app.app->incoming_view();
+        QCOMPARE(shown(), before);
+        QCOMPARE(f.view->model()->index(0, 7).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Document van Jan, 1 registratie(s)"));
+
+        // Thirty days after the first import it has left the list; the later one stays until its own time.
+        f.app.clock.set(QDateTime(QDate(2024, 7, 5), QTime(10, 16)));
+        f.app.app->show_view(QStringLiteral("mobile"));
+        f.view->refresh_mobile();
+        QCOMPARE(shown(), QStringList{"Montage e3 | 2024-06-20 09:00"});
+    }
+
+    void undo_the_import_of_the_selected_line() {
+        IncomingFixture f;
+        QVERIFY(f.view->import_whatsapp_message(hours_message(hours_payload({hours_entry("old")}))));
+        QVERIFY(f.view->import_whatsapp_message(
+            hours_message(hours_payload({hours_entry("e1"), hours_entry("e2"), hours_entry("e3")}))));
+        // One entry of the second import is on a draft invoice.
+        for (const EntryRow& row : f.db().entries()) {
+            if (row.mobile_source_id == QStringLiteral("e2"))
+                f.db().mark_entries_billed({row.id}, 900);
+        }
+        f.app.app->refresh_all();
+        f.app.app->show();
+        f.app.app->show_view(QStringLiteral("mobile"));
+        QPushButton* undo = f.view->undo_button();
+        QVERIFY(!undo->isEnabled()); // nothing selected
+        QTableView* table = f.view->table();
+        const auto click_row = [table](int row) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(table->model()->index(row, 4)).center());
+        };
+        click_row(1); // "Montage e2"
+        QVERIFY(undo->isEnabled());
+
+        // Answered no: nothing changes.
+        f.prompter().answers = {false};
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(f.prompter().shown.back().kind, Box::CarefulQuestion);
+        const QString question = QStringLiteral("2 registratie(s) van deze import verwijderen?\n"
+                                                "1 gefactureerde registratie(s) blijven staan.\n"
+                                                "Klanten en categorieën van de import blijven bestaan.");
+        QCOMPARE(f.prompter().shown.back().text, question);
+        QCOMPARE(stored_count(f), 4);
+
+        click_row(1);
+        f.prompter().answers = {true};
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(f.prompter().texts().last(),
+                 QStringLiteral("2 registratie(s) verwijderd. 1 gefactureerde registratie(s) behouden."));
+        QCOMPARE(column(*f.view->model(), 4), (QStringList{"Montage e2", "Montage old"}));
+        QCOMPARE(f.view->model()->rows()[0].cells[7], QStringLiteral("2024-06-05 10:15 (ongedaan)"));
+        QCOMPARE(stored_count(f), 2);
+        // The other views were refreshed.
+        QCOMPARE(f.app.app->entries_view()->table()->model()->rowCount(), 2);
+        QVERIFY(!undo->isEnabled());
+
+        // Imported again, the removed entries come back.
+        QVERIFY(f.view->import_whatsapp_message(
+            hours_message(hours_payload({hours_entry("e1"), hours_entry("e2"), hours_entry("e3")}))));
+        QCOMPARE(f.prompter().texts().last(), QStringLiteral("2 registratie(s) zijn toegevoegd."));
         QCOMPARE(stored_count(f), 4);
     }
 

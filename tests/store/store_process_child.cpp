@@ -6,11 +6,19 @@
 //                                              a document it is given, and prints "stored <count>" for each
 //   store_process_child hold <milliseconds>    takes the store's write lock (BEGIN IMMEDIATE), prints
 //                                              "holding", keeps the lock that long and then commits
+//   store_process_child daily <milliseconds>   makes the day's backup a page at a time, pausing that long
+//                                              after each page; prints "copying" after the first page, then
+//                                              "made", "skipped" or "failed"
+//   store_process_child restore <backup> <ms>  restores the backup a page at a time, pausing that long after
+//                                              each page; prints "copying" after the first page, then the
+//                                              outcome's number
 //
 // It ends with status 0 when all went well, 2 on a database error (printed as "store error <code>") and 3
 // on any other failure.
 #include "core/clock.h"
 #include "incoming/hours_reader.h"
+#include "store/backup_restore.h"
+#include "store/backups.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "store/sqlite.h"
@@ -56,6 +64,39 @@ int hold_lock(int milliseconds) {
     return 0;
 }
 
+int daily_backup(int pause_ms) {
+    Database db(db_path(), system_clock());
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    BackupRun run(db.connection().handle(), db_path(), BackupKind::daily, system_clock().now());
+    bool first = true;
+    while (!run.step(1)) {
+        if (first)
+            std::cout << "copying" << std::endl;
+        first = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    }
+    std::cout << (run.failure() ? "failed" : run.path().isEmpty() ? "skipped" : "made") << std::endl;
+    return 0;
+}
+
+int restore(const QString& backup, int pause_ms) {
+    Database db(db_path(), system_clock());
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    bool first = true;
+    const RestoreResult result = restore_backup(db, backup, system_clock().now(), 1, [&] {
+        if (first)
+            std::cout << "copying" << std::endl;
+        first = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    });
+    std::cout << static_cast<int>(result.outcome) << std::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +106,10 @@ int main(int argc, char** argv) {
             return import_documents(argc - 2, argv + 2);
         if (mode == "hold" && argc == 3)
             return hold_lock(std::stoi(argv[2]));
+        if (mode == "daily" && argc == 3)
+            return daily_backup(std::stoi(argv[2]));
+        if (mode == "restore" && argc == 4)
+            return restore(QString::fromLocal8Bit(argv[2]), std::stoi(argv[3]));
     } catch (const StoreError& error) {
         std::cerr << "store error " << error.extended_code() << ": " << error.what() << std::endl;
         return 2;
@@ -72,6 +117,8 @@ int main(int argc, char** argv) {
         std::cerr << "failure: " << error.what() << std::endl;
         return 3;
     }
-    std::cerr << "usage: store_process_child import <document>... | hold <milliseconds>" << std::endl;
+    std::cerr << "usage: store_process_child import <document>... | hold <milliseconds> | daily <milliseconds> |"
+                 " restore <backup> <milliseconds>"
+              << std::endl;
     return 3;
 }

@@ -3,6 +3,8 @@
 // import the same document at once store each entry once, and a write waits for another instance's lock up
 // to the busy time-out instead of failing at once. The other instances are real processes
 // (store_process_child), not threads.
+#include "store/backup_restore.h"
+#include "store/backups.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "store/sqlite.h"
@@ -227,6 +229,18 @@ class TestStoreProcesses : public QObject {
         return count;
     }
 
+    // Adds `count` entries with descriptions long enough to fill a few hundred pages.
+    void fill_store(int count) {
+        Database db(db_path(), clock_);
+        sql::Transaction batch = db.write_batch();
+        for (int i = 0; i < count; ++i)
+            db.add_entry(EntryValues{std::nullopt, 1,
+                                     QStringLiteral("2024-05-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                                     QStringLiteral("09:00"), QStringLiteral("10:00"),
+                                     QStringLiteral("Werk %1 — ").arg(i) + QString(200, u'x'), 1});
+        batch.commit();
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(folder_.isValid());
@@ -294,6 +308,92 @@ private Q_SLOTS:
         QCOMPARE(check_whole_entries(documents), total);
         sql::Connection connection(db_path());
         QCOMPARE(count_entries(connection), qint64(total));
+    }
+
+    void killed_backup_is_never_listed_and_the_next_start_makes_it() {
+        fill_store(3000);
+        auto child = start_child({QStringLiteral("daily"), QStringLiteral("20")});
+        QVERIFY(child);
+        QCOMPARE(next_line(*child), QByteArray("ready"));
+        child->write("go\n");
+        QCOMPARE(next_line(*child), QByteArray("copying"));
+        child->kill(); // SIGKILL
+        QVERIFY(child->waitForFinished(10000));
+
+        const QString folder = backup_folder(db_path());
+        QVERIFY(!QDir(folder).entryList({"*.part"}, QDir::Files).isEmpty()); // it was cut short
+        QCOMPARE(list_backups(folder).size(), std::size_t(0));
+        QCOMPARE(integrity(db_path()), QStringLiteral("ok"));
+
+        // The next start: the store opens, the day's backup is made whole and the remains are gone.
+        Database db(db_path(), clock_);
+        QCOMPARE(db.entries().size(), std::size_t(3000));
+        const BackupOutcome made = make_backup(db.connection().handle(), db_path(), BackupKind::daily, clock_.now());
+        QVERIFY(!made.failure);
+        QCOMPARE(list_backups(folder).size(), std::size_t(1));
+        QCOMPARE(inspect_backup(made.path, true).entries, qint64(3000));
+        QCOMPARE(QDir(folder).entryList({"*.part*"}, QDir::Files), QStringList{});
+    }
+
+    void killed_restore_leaves_the_store_as_it_was() {
+        fill_store(500);
+        QString backup;
+        {
+            Database db(db_path(), clock_);
+            backup = make_backup(db.connection().handle(), db_path(), BackupKind::daily, clock_.now()).path;
+            QVERIFY(!backup.isEmpty());
+        }
+        fill_store(2500); // 3000 now; the backup holds 500
+        auto child = start_child({QStringLiteral("restore"), backup, QStringLiteral("20")});
+        QVERIFY(child);
+        QCOMPARE(next_line(*child), QByteArray("ready"));
+        child->write("go\n");
+        QCOMPARE(next_line(*child), QByteArray("copying"));
+        child->kill();
+        QVERIFY(child->waitForFinished(10000));
+
+        QCOMPARE(integrity(db_path()), QStringLiteral("ok"));
+        {
+            sql::Connection connection(db_path());
+            QCOMPARE(count_entries(connection), qint64(3000));
+        }
+        Database db(db_path(), clock_);
+        QCOMPARE(db.entries().size(), std::size_t(3000));
+        // Only whole backups are listed: the one restored from and the copy of the store made before.
+        for (const BackupFile& file : list_backups(backup_folder(db_path())))
+            QCOMPARE(inspect_backup(file.path, true).sound, std::optional<bool>(true));
+
+        // Run to its end, the same restore gives the backup's rows.
+        auto again = start_child({QStringLiteral("restore"), backup, QStringLiteral("0")});
+        QVERIFY(again);
+        QCOMPARE(next_line(*again), QByteArray("ready"));
+        again->write("go\n");
+        QVERIFY(again->waitForFinished(60000));
+        QCOMPARE(again->exitCode(), 0);
+        QVERIFY(again->readAllStandardOutput().trimmed().endsWith(
+            QByteArray::number(static_cast<int>(RestoreOutcome::restored))));
+        QCOMPARE(db.entries().size(), std::size_t(500));
+    }
+
+    void two_instances_starting_on_one_day_make_one_daily_backup() {
+        fill_store(1000);
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int i = 0; i < 2; ++i) {
+            children.push_back(start_child({QStringLiteral("daily"), QStringLiteral("2")}));
+            QVERIFY(children.back());
+            QCOMPARE(next_line(*children.back()), QByteArray("ready"));
+        }
+        for (auto& child : children)
+            child->write("go\n");
+        QStringList outcomes;
+        for (auto& child : children) {
+            QVERIFY(child->waitForFinished(60000));
+            QCOMPARE(child->exitCode(), 0);
+            outcomes << QString::fromLatin1(child->readAllStandardOutput().trimmed().split('\n').last());
+        }
+        outcomes.sort();
+        QCOMPARE(outcomes, (QStringList{"made", "skipped"}));
+        QCOMPARE(list_backups(backup_folder(db_path())).size(), std::size_t(1));
     }
 
     void two_processes_import_the_same_document_once_data() {

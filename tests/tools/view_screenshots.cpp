@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "reports/reports_view.h"
 #include "reports/timesheet_pdf.h"
+#include "incoming/hours_reader.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "store/report_figures.h"
@@ -48,6 +49,22 @@ int main(int argc, char* argv[]) {
         db.connection().exec("UPDATE entries SET mobile_employee = 'Piet Janssens' WHERE work_date = '2024-06-05';"
                              "UPDATE entries SET mobile_employee = 'Sofie' WHERE work_date = '2024-05-30'");
         db.set_setting(settings_keys::USER_NAME, QStringLiteral("Eva Peeters"));
+        // Two imports from subcontractors, for the incoming view's list.
+        const auto message = [](const char* json) {
+            return QStringLiteral("VEDO_RASK_DATA:") +
+                   QString::fromLatin1(
+                       QByteArray(json).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        };
+        import_hours_message(db, message(R"({"version":2,"employeeName":"Sam Peeters","entries":[)"
+                                         R"({"id":"s1","date":"2024-06-03","start":"08:00","end":"12:30",)"
+                                         R"("customer":"Bakkerij Claes","task":"Tegels keuken","category":"Montage"},)"
+                                         R"({"id":"s2","date":"2024-06-04","start":"13:00","end":"16:45",)"
+                                         R"("customer":"Bakkerij Claes","task":"Voegen","category":"Montage"}]})"));
+        clock.set(clock.now().addSecs(3600));
+        import_hours_message(db,
+                             message(R"({"version":2,"employeeName":"Lien Wouters","entries":[)"
+                                     R"({"id":"l1","date":"2024-06-05","start":"09:00","end":"11:00",)"
+                                     R"("customer":"Studio Noord","task":"Elektriciteit","category":"Klantwerk"}]})"));
     }
     HoursApp app(db_path(), clock, prompter);
     app.show();
