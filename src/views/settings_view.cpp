@@ -11,8 +11,8 @@
 #include "ui/view_widgets.h"
 #include "views/backup_panel.h"
 #include "views/theme_choice.h"
-#include "views/user_name_setting.h"
 #include "views/timer_settings_panel.h"
+#include "views/user_name_setting.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,12 +44,30 @@ void paint_button(QPushButton* target, const QString& color) {
 
 SettingsView::SettingsView(const ViewContext& ctx, QWidget* parent)
     : QFrame(parent), ctx_(ctx), primary_(::palette().TEAL), sidebar_(::palette().SIDEBAR) {
-    auto* outer = new QVBoxLayout(this);
+    // The panels scroll together when the window is too low for all of them, rather than being squeezed.
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("settings_scroll"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* page = new QWidget(area);
+    page->setObjectName(QStringLiteral("settings_page"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(QStringLiteral("QWidget#settings_page { background: transparent; }"));
+    area->setWidget(page);
+    area->viewport()->setAutoFillBackground(false);
+    whole->addWidget(area);
+    auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
-    QFrame* panel = panel_frame(this, QStringLiteral("settings_panel"));
+    QFrame* panel = panel_frame(page, QStringLiteral("settings_panel"));
     outer->addWidget(panel);
-    outer->addWidget(new UserNameSetting(ctx, this));
-    auto* backups = new BackupPanel(ctx_, this);
+    outer->addWidget(new UserNameSetting(ctx, page));
+    auto* backups = new BackupPanel(ctx_, page);
+    // Room for the heading and a few backups, also in a low window.
+    backups->setMinimumHeight(QFontMetrics(font()).height() * 14);
     connect(backups, &BackupPanel::restored, this, &SettingsView::changed);
     outer->addSpacing(14);
     outer->addWidget(backups, 1);
