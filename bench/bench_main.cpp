@@ -609,6 +609,12 @@ int main(int argc, char* argv[]) {
             const QJsonObject reports = measure_reports(window);
             out << "== " << size << " entries" << Qt::endl;
             for (auto figure = reports.begin(); figure != reports.end(); ++figure)
+                out << "  " << qSetFieldWidth(30) << Qt::left << figure.key() << qSetFieldWidth(0)
+                    << figure_text(figure.value()) << Qt::endl;
+        }
+        return 0;
+    }
+
     // --backup-only: only the backup figures, at the sizes given.
     if (arguments.contains(QStringLiteral("--backup-only"))) {
         QTextStream out(stdout);
