@@ -195,6 +195,8 @@ done
 mv "$db" "$work/good.db"
 head -c 8192 /dev/urandom >"$db"
 before=$(sha256sum <"$db")
+# The earlier starts made the day's backup beside the store; nothing may be added to what is there now.
+files_before=$(find "$data" -type f | sort)
 wine "$program" &
 pid=$!
 if box=$(message_box); then
@@ -205,7 +207,7 @@ fi
 wait_for_end "$pid" 20
 [ "$status" = 1 ] || fail "a broken store ended the program with status $status, not 1"
 [ "$(sha256sum <"$db")" = "$before" ] || fail "the broken store file was changed"
-[ "$(find "$data" -type f | wc -l)" = 1 ] || fail "files were added beside the broken store: $(ls "$data")"
+[ "$(find "$data" -type f | sort)" = "$files_before" ] || fail "files were added beside the broken store: $(find "$data" -type f)"
 mv "$work/good.db" "$db"
 echo "broken store: error box, status $status, file unchanged"
 
