@@ -5,8 +5,8 @@
 #include "core/palette.h"
 #include "core/times.h"
 #include "core/vat.h"
-#include "store/entry_minutes_function.h"
 #include "store/backups.h"
+#include "store/entry_minutes_function.h"
 #include "store/settings_keys.h"
 
 #include <QDir>

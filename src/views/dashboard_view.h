@@ -87,8 +87,8 @@ private:
     QString last_customer_; // client and category of the newest entry that has a client
     QString last_project_;
     QPointer<LongRunDialog> long_run_dialog_; // open while the end of a long run is asked
-    bool running_shown_ = false;      // the button shows the running look
-    bool description_edited_ = false; // typed into the description since it was last stored
+    bool running_shown_ = false;              // the button shows the running look
+    bool description_edited_ = false;         // typed into the description since it was last stored
 };
 
 // Elapsed time as the timer shows it: hours (at least two digits), minutes and seconds.

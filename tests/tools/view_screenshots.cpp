@@ -6,9 +6,9 @@
 // the first client of its month is written beside them (shots/en_timesheet.pdf; pdftoppm turns it into PNG).
 #include "app/hours_app.h"
 #include "core/language.h"
+#include "incoming/hours_reader.h"
 #include "reports/reports_view.h"
 #include "reports/timesheet_pdf.h"
-#include "incoming/hours_reader.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "store/report_figures.h"
