@@ -39,8 +39,8 @@ DraftRefusal information(const QString& text) {
 std::vector<EntryRow> draft_entries(qint64 customer_id, const std::vector<EntryRow>& store_entries) {
     std::vector<EntryRow> taken;
     for (const EntryRow& entry : store_entries) {
-        const bool unbilled = entry.billit_order_id.value_or(0) == 0;
-        if (entry.customer_id == customer_id && entry.billable != 0 && unbilled)
+        const bool unbilled = entry.billit_order_id().value_or(0) == 0;
+        if (entry.customer_id() == customer_id && entry.billable != 0 && unbilled)
             taken.push_back(entry);
     }
     sort_invoice_lines(taken);
@@ -61,10 +61,10 @@ std::variant<DraftInvoice, DraftRefusal> prepare_billit_draft(const std::optiona
                                                               const std::vector<EntryRow>& store_entries) {
     if (!selected)
         return information(QStringLiteral("Selecteer eerst een registratie van de klant."));
-    if (!selected->customer_id)
+    if (!selected->customer_id())
         return warning(QStringLiteral("Deze registratie heeft geen klant."));
     const auto customer = std::find_if(active_customers.begin(), active_customers.end(),
-                                       [&](const ClientRow& row) { return row.id == *selected->customer_id; });
+                                       [&](const ClientRow& row) { return row.id == *selected->customer_id(); });
     if (customer == active_customers.end())
         return warning(QStringLiteral("De klant kon niet worden gevonden."));
     if (customer->hourly_rate_cents == 0)

@@ -183,11 +183,14 @@ public:
         entry.end_time = texts_.get(row.text_bytes(column.end));
         entry.description = row.text(column.description);
         entry.billable = static_cast<int>(row.integer(column.billable));
-        entry.created_at = row.text(column.created);
-        entry.customer_id = row.optional_integer(column.customer);
-        entry.billit_order_id = row.optional_integer(column.order);
-        entry.billed_at = row.optional_text(column.billed);
-        entry.mobile_source_id = row.optional_text(column.source);
+        entry.set_created_at_utf8(row.text_bytes(column.created));
+        entry.set_customer_id(row.optional_integer(column.customer));
+        entry.set_billit_order_id(row.optional_integer(column.order));
+        if (row.is_null(column.billed))
+            entry.set_billed_at(std::nullopt);
+        else
+            entry.set_billed_at_utf8(row.text_bytes(column.billed));
+        entry.set_mobile_source_id(row.optional_text(column.source));
         entry.sender = senders_.get(row, column.sender);
     }
 
@@ -250,7 +253,7 @@ void Database::read_joined_rows(sql::Statement& query, std::vector<EntryRow>& ro
             entry.client = read_client();
             continue;
         }
-        const qint64 client_key = entry.customer_id.value_or(std::numeric_limits<qint64>::min());
+        const qint64 client_key = entry.customer_id().value_or(std::numeric_limits<qint64>::min());
         auto client = clients.find(client_key);
         if (client == clients.end())
             client = clients.emplace(client_key, read_client()).first;
@@ -465,8 +468,8 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
         }
         reader.read(*entry, row, columns);
         entry->category = category->second;
-        if (entry->customer_id) {
-            const auto client = clients.find(*entry->customer_id);
+        if (const std::optional<qint64> customer = entry->customer_id()) {
+            const auto client = clients.find(*customer);
             if (client != clients.end())
                 entry->client = client->second;
         }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 // A client: one row of `customers`.
 struct ClientRow {
@@ -50,30 +51,60 @@ struct EntrySender {
     bool plain_name = true;
 };
 
+// Texts of an entry that did not fit its compact form (a moment not in the store's own layout): rare, so
+// held apart and only by the rows that need them.
+struct EntryOddTexts {
+    std::optional<QString> created_at; // none: the row's packed moment holds it
+    std::optional<QString> billed_at;  // none: see the row's packed moment or its absence
+};
+
 // An entry with its category and client, as the joined entry query gives it. The client fields are the
 // empty text or 0 for an entry without client. Category, client and sender are held once for all rows that
-// have the same ones, which keeps a list of many entries small; the accessors read them.
+// have the same ones, which keeps a list of many entries small; the accessors read them. The same goes for
+// the fields behind accessors: a moment in the store's own layout ("2024-06-05T10:15:42") is held as one
+// number, the optional ids without a second word each.
 struct EntryRow {
+    EntryRow() = default;
+    EntryRow(const EntryRow& other);
+    EntryRow(EntryRow&&) noexcept = default;
+    EntryRow& operator=(const EntryRow& other);
+    EntryRow& operator=(EntryRow&&) noexcept = default;
+    ~EntryRow() = default;
+
     qint64 id = 0;
     qint64 project_id = 0;
     QString work_date;
     QString start_time;
     QString end_time;
     QString description;
-    int billable = 1;
-    QString created_at;
-    std::optional<qint64> customer_id;
-    std::optional<qint64> billit_order_id;
-    std::optional<QString> billed_at;
-    std::optional<QString> mobile_source_id;
     std::shared_ptr<const EntryCategory> category;
     std::shared_ptr<const EntryClient> client;
     std::shared_ptr<const EntrySender> sender; // none: nothing sent
+    int billable = 1;
     // How the store held the row, set by the list read. The work date and start time were ASCII text, so
     // comparing them as QStrings gives the store's order (a list of such rows can be patched in place).
     bool plain_order = false;
     // The description was valid UTF-8 text without NUL characters: memory matches it as the store's search does.
     bool plain_description = false;
+
+    std::optional<qint64> customer_id() const {
+        return (present_ & HAS_CUSTOMER) ? std::optional<qint64>(customer_id_) : std::nullopt;
+    }
+    void set_customer_id(std::optional<qint64> id) { set_id(customer_id_, HAS_CUSTOMER, id); }
+    std::optional<qint64> billit_order_id() const {
+        return (present_ & HAS_ORDER) ? std::optional<qint64>(billit_order_id_) : std::nullopt;
+    }
+    void set_billit_order_id(std::optional<qint64> id) { set_id(billit_order_id_, HAS_ORDER, id); }
+    QString created_at() const;
+    void set_created_at(const QString& text);
+    void set_created_at_utf8(std::string_view utf8); // the same from the store's bytes, without a QString
+    std::optional<QString> billed_at() const;
+    void set_billed_at(const std::optional<QString>& text);
+    void set_billed_at_utf8(std::string_view utf8);
+    std::optional<QString> mobile_source_id() const {
+        return (present_ & HAS_SOURCE) ? std::optional<QString>(source_id_) : std::nullopt;
+    }
+    void set_mobile_source_id(std::optional<QString> id);
 
     const QString& project_name() const { return category_fields().name; }
     const QString& project_color() const { return category_fields().color; }
@@ -89,6 +120,14 @@ struct EntryRow {
     bool plain_sender_name() const { return sender_fields().plain_name; }
 
 private:
+    enum : quint8 { HAS_CUSTOMER = 1, HAS_ORDER = 2, HAS_SOURCE = 4 };
+
+    void set_id(qint64& field, quint8 flag, std::optional<qint64> id) {
+        field = id.value_or(0);
+        present_ = id ? (present_ | flag) : (present_ & ~flag);
+    }
+    EntryOddTexts& odd_texts();
+
     const EntryCategory& category_fields() const {
         static const EntryCategory none;
         return category ? *category : none;
@@ -101,7 +140,21 @@ private:
         static const EntrySender none;
         return sender ? *sender : none;
     }
+
+    quint8 present_ = 0;
+    qint64 customer_id_ = 0;
+    qint64 billit_order_id_ = 0;
+    quint64 created_at_ = 0; // packed moment; 0: empty, or the odd texts hold it
+    quint64 billed_at_ = 0;  // packed moment; 0: none, or the odd texts hold it
+    QString source_id_;
+    std::unique_ptr<EntryOddTexts> odd_;
 };
+
+// A moment in the store's own layout ("2024-06-05T10:15:42", or with a blank instead of the T) as one
+// number, and back; 0 for any other text.
+quint64 pack_moment(QStringView text);
+quint64 pack_moment(std::string_view utf8);
+QString unpack_moment(quint64 packed);
 
 // The seven values that the entry dialog and the timer write.
 struct EntryValues {

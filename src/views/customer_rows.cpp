@@ -24,9 +24,9 @@ std::vector<CustomerTableRow> customer_table_rows(const std::vector<ClientRow>& 
     for (const ClientRow& client : clients)
         totals.emplace(client.id, Totals{});
     for (const EntryRow& entry : entries) {
-        if (!entry.customer_id)
+        if (!entry.customer_id())
             continue;
-        const auto found = totals.find(*entry.customer_id);
+        const auto found = totals.find(*entry.customer_id());
         if (found == totals.end())
             continue;
         Totals& sum = found->second;

@@ -299,11 +299,11 @@ void EntriesView::delete_selected() {
                                 T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
         return;
     // The draft at Billit keeps the hours; the user must know that it no longer matches.
-    if (entry->billit_order_id &&
+    if (entry->billit_order_id() &&
         !ctx_.prompter.careful_question(
             window(),
             QStringLiteral("Deze registratie staat al op concept #%1 bij Billit. Toch verwijderen?")
-                .arg(*entry->billit_order_id),
+                .arg(*entry->billit_order_id()),
             T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
         return;
     ctx_.db.delete_entry(entry->id);

@@ -231,10 +231,10 @@ bool EntryDialog::save() {
     if (project == projects_.end())
         return false; // cannot happen: the choices come from the same list
 
-    if (entry_ && entry_->billit_order_id &&
+    if (entry_ && entry_->billit_order_id() &&
         !ctx_.prompter.careful_question(
             this, QStringLiteral("Deze registratie staat al op concept #%1 bij Billit. Toch wijzigen?")
-                      .arg(*entry_->billit_order_id)))
+                      .arg(*entry_->billit_order_id())))
         return false;
 
     Database& db = ctx_.db;

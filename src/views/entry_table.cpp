@@ -74,8 +74,8 @@ QString EntryTableModel::cell_text(const EntryRow& entry, int column) {
         return entry.billable != 0 ? T(QStringLiteral("Ja"), QStringLiteral("Yes"))
                                    : T(QStringLiteral("Nee"), QStringLiteral("No"));
     case Billit:
-        if (entry.billit_order_id.value_or(0) != 0)
-            return QStringLiteral("Concept #%1").arg(*entry.billit_order_id);
+        if (entry.billit_order_id().value_or(0) != 0)
+            return QStringLiteral("Concept #%1").arg(*entry.billit_order_id());
         return T(QStringLiteral("Nog niet"), QStringLiteral("Not yet"));
     default:
         return QString();

@@ -70,7 +70,7 @@ qint64 count_entries(const StoreFixture& store) {
 
 std::optional<EntryRow> entry_by_source(Database& db, const QString& source_id) {
     for (const EntryRow& row : db.entries()) {
-        if (row.mobile_source_id == source_id)
+        if (row.mobile_source_id() == source_id)
             return row;
     }
     return std::nullopt;
@@ -204,7 +204,7 @@ private Q_SLOTS:
             import_hours_message(*store.db, message_of(payload_json({entry_json({{"customer", R"("   ")"}})})));
         QCOMPARE(result.stored.front().customer_name, std::optional<QString>("   "));
         const EntryRow row = entry_by_source(*store.db, "e1").value();
-        QVERIFY(!row.customer_id);
+        QVERIFY(!row.customer_id());
         QCOMPARE(store.number("SELECT COUNT(*) FROM customers"), 0);
     }
 

@@ -197,7 +197,7 @@ private Q_SLOTS:
             hours_message(hours_payload({hours_entry("e1"), hours_entry("e2"), hours_entry("e3")}))));
         // One entry of the second import is on a draft invoice.
         for (const EntryRow& row : f.db().entries()) {
-            if (row.mobile_source_id == QStringLiteral("e2"))
+            if (row.mobile_source_id() == QStringLiteral("e2"))
                 f.db().mark_entries_billed({row.id}, 900);
         }
         f.app.app->refresh_all();

@@ -90,7 +90,7 @@ struct DraftFixture : BillitViewFixture {
         return QString();
     }
 
-    std::optional<qint64> order_of(const QString& description) { return entry(description).billit_order_id; }
+    std::optional<qint64> order_of(const QString& description) { return entry(description).billit_order_id(); }
 };
 
 QStringList line_texts(const QListWidget* lines) {
@@ -358,7 +358,7 @@ private Q_SLOTS:
 
         QCOMPARE(f.order_of(QStringLiteral("Ontwerp café")), std::optional<qint64>(815));
         QCOMPARE(f.order_of(QStringLiteral("Overleg")), std::optional<qint64>(815));
-        QCOMPARE(f.entry(QStringLiteral("Overleg")).billed_at, std::optional<QString>("2024-06-05T10:15:42"));
+        QCOMPARE(f.entry(QStringLiteral("Overleg")).billed_at(), std::optional<QString>("2024-06-05T10:15:42"));
         QCOMPARE(f.order_of(QStringLiteral("Reistijd")).value_or(0), qint64(0));
         QCOMPARE(f.order_of(QStringLiteral("Oud werk")), std::optional<qint64>(700));
         QCOMPARE(f.order_of(QStringLiteral("Brood")).value_or(0), qint64(0));

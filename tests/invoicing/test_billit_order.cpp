@@ -13,7 +13,7 @@ namespace {
 EntryRow entry(qint64 id, const QString& date, const QString& start, const QString& end, const QString& description) {
     EntryRow row;
     row.id = id;
-    row.customer_id = 3;
+    row.set_customer_id(3);
     row.work_date = date;
     row.start_time = start;
     row.end_time = end;

@@ -119,9 +119,9 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), std::size_t(1));
         QCOMPARE(rows[0].description, QStringLiteral("Oud werk"));
         QCOMPARE(rows[0].customer_name(), QStringLiteral("Acme"));
-        QCOMPARE(rows[0].billit_order_id, std::optional<qint64>(77));
-        QVERIFY(!rows[0].billed_at);
-        QVERIFY(!rows[0].mobile_source_id);
+        QCOMPARE(rows[0].billit_order_id(), std::optional<qint64>(77));
+        QVERIFY(!rows[0].billed_at());
+        QVERIFY(!rows[0].mobile_source_id());
         QVERIFY(!rows[0].mobile_employee_number());
     }
 

@@ -48,10 +48,10 @@ private Q_SLOTS:
         QCOMPARE(descriptions(db.entries()),
                  QStringList({"afternoon", "same slot second", "same slot first", "older day late"}));
         const EntryRow newest = db.entries().front();
-        QCOMPARE(newest.created_at, QStringLiteral("2024-06-05T10:15:42"));
+        QCOMPARE(newest.created_at(), QStringLiteral("2024-06-05T10:15:42"));
         QCOMPARE(newest.project_name(), QStringLiteral("Klantwerk"));
         QCOMPARE(newest.project_color(), QStringLiteral("#0f766e"));
-        QVERIFY(!newest.customer_id);
+        QVERIFY(!newest.customer_id());
         QCOMPARE(newest.customer_name(), QString(""));
         QCOMPARE(newest.customer_hourly_rate_cents(), 0);
     }
@@ -88,7 +88,7 @@ private Q_SLOTS:
         }
         QStringList result;
         for (const EntryRow& row : db.entries(search)) {
-            result << (row.customer_id ? row.description + " " + row.customer_name() : row.description);
+            result << (row.customer_id() ? row.description + " " + row.customer_name() : row.description);
         }
         QCOMPARE(result, found);
     }
@@ -133,8 +133,8 @@ private Q_SLOTS:
         store.clock.set(QDateTime(QDate(2024, 6, 7), QTime(16, 0, 1)));
         db.mark_entries_billed({one, two, 999}, 4242);
         for (const EntryRow& row : db.entries()) {
-            QCOMPARE(row.billit_order_id, std::optional<qint64>(4242));
-            QCOMPARE(row.billed_at, std::optional<QString>("2024-06-07T16:00:01"));
+            QCOMPARE(row.billit_order_id(), std::optional<qint64>(4242));
+            QCOMPARE(row.billed_at(), std::optional<QString>("2024-06-07T16:00:01"));
             QCOMPARE(row.customer_hourly_rate_cents(), 6500);
             QCOMPARE(row.customer_email(), QStringLiteral("a@acme.test"));
         }
@@ -145,10 +145,10 @@ private Q_SLOTS:
         QCOMPARE(edited.description, QStringLiteral("one edited"));
         QCOMPARE(edited.project_id, 2);
         QCOMPARE(edited.billable, 0);
-        QVERIFY(!edited.customer_id);
-        QCOMPARE(edited.billit_order_id, std::optional<qint64>(4242));
-        QCOMPARE(edited.billed_at, std::optional<QString>("2024-06-07T16:00:01"));
-        QCOMPARE(edited.created_at, QStringLiteral("2024-06-05T10:15:42"));
+        QVERIFY(!edited.customer_id());
+        QCOMPARE(edited.billit_order_id(), std::optional<qint64>(4242));
+        QCOMPARE(edited.billed_at(), std::optional<QString>("2024-06-07T16:00:01"));
+        QCOMPARE(edited.created_at(), QStringLiteral("2024-06-05T10:15:42"));
 
         db.delete_entry(one);
         QCOMPARE(descriptions(db.entries()), QStringList({"two"}));
@@ -178,14 +178,14 @@ private Q_SLOTS:
         QVERIFY(!db.import_mobile_entry(incoming_entry(sent(" a-1 ")))); // the id is trimmed before the check
         QCOMPARE(db.entries().size(), std::size_t(1));
         const EntryRow row = db.entries().front();
-        QCOMPARE(row.mobile_source_id, std::optional<QString>("a-1"));
+        QCOMPARE(row.mobile_source_id(), std::optional<QString>("a-1"));
         QCOMPARE(row.customer_name(), QStringLiteral("Acme"));
         QCOMPARE(row.project_name(), QStringLiteral("Andere"));
         QCOMPARE(row.mobile_employee(), std::optional<QString>("Piet"));
         QCOMPARE(row.mobile_company(), std::optional<QString>(""));
         QCOMPARE(row.mobile_employee_role(), std::optional<QString>(""));
         QCOMPARE(row.mobile_employee_number(), std::optional<QString>(""));
-        QCOMPARE(row.created_at, QStringLiteral("2024-06-05T10:15:42"));
+        QCOMPARE(row.created_at(), QStringLiteral("2024-06-05T10:15:42"));
         QCOMPARE(row.billable, 1);
 
         // Deleted by the user: the same entry may come in again.
@@ -220,13 +220,13 @@ private Q_SLOTS:
         QVERIFY(!db.import_mobile_entry(incoming_entry(record(R"({"deviceEntryId": "17", "workDate": "2024-06-03",
             "startTime": "09:00", "endTime": "10:00"})"))));
         const EntryRow row = db.entries().front();
-        QCOMPARE(row.mobile_source_id, std::optional<QString>("17"));
+        QCOMPARE(row.mobile_source_id(), std::optional<QString>("17"));
         QCOMPARE(row.start_time, QStringLiteral("09:00"));
         QCOMPARE(row.end_time, QStringLiteral("10:00"));
         QCOMPARE(row.mobile_employee_number(), std::optional<QString>("4711"));
         QCOMPARE(row.mobile_company(), std::optional<QString>("2.5"));
         QCOMPARE(row.description, QString(""));
-        QVERIFY(!row.customer_id);
+        QVERIFY(!row.customer_id());
     }
 
     void import_billable_conversions_data() {
@@ -322,13 +322,13 @@ private Q_SLOTS:
 
         const auto rows = db.entries();
         QCOMPARE(rows.size(), std::size_t(2));
-        const EntryRow& with_client = rows[0].mobile_source_id == QString("c-1") ? rows[0] : rows[1];
-        const EntryRow& without = rows[0].mobile_source_id == QString("c-1") ? rows[1] : rows[0];
-        QCOMPARE(with_client.customer_id, std::optional<qint64>(acme));
+        const EntryRow& with_client = rows[0].mobile_source_id() == QString("c-1") ? rows[0] : rows[1];
+        const EntryRow& without = rows[0].mobile_source_id() == QString("c-1") ? rows[1] : rows[0];
+        QCOMPARE(with_client.customer_id(), std::optional<qint64>(acme));
         QCOMPARE(with_client.customer_name(), QStringLiteral("Acme Belgium"));
         QCOMPARE(with_client.customer_vat_number(), QStringLiteral("BE0123456789"));
         QCOMPARE(with_client.project_name(), QStringLiteral("Klantwerk"));
-        QVERIFY(!without.customer_id);
+        QVERIFY(!without.customer_id());
         QCOMPARE(without.project_name(), QStringLiteral("Montage"));
         QCOMPARE(without.project_color(), QStringLiteral("#0f766e"));
     }

@@ -34,11 +34,11 @@ QString line(const EntryRow& row) {
                        row.end_time,
                        row.description,
                        QString::number(row.billable),
-                       row.created_at,
-                       field(row.customer_id),
-                       field(row.billit_order_id),
-                       field(row.billed_at),
-                       field(row.mobile_source_id),
+                       row.created_at(),
+                       field(row.customer_id()),
+                       field(row.billit_order_id()),
+                       field(row.billed_at()),
+                       field(row.mobile_source_id()),
                        field(row.mobile_employee()),
                        field(row.mobile_company()),
                        field(row.mobile_employee_role()),
@@ -151,6 +151,19 @@ private Q_SLOTS:
             << "UPDATE customers SET email = 42, hourly_rate_cents = '65.5' WHERE id = 2;"
                "UPDATE entries SET description = 12.5, billed_at = 7, billable = 'ja' WHERE id = 3;"
                "UPDATE entries SET description = CAST(x'C3' AS TEXT) WHERE id = 6"
+            << true;
+        // A moment in the store's own layout is held packed, anything near it as text: each must read back as
+        // stored.
+        QTest::newRow("moments in and near the store's layout")
+            << "UPDATE entries SET created_at = '2024-06-05 10:15:42', billed_at = '2024-06-05T10:15:42Z' WHERE id = 1;"
+               "UPDATE entries SET created_at = '２０２４-06-05T10:15:42', billed_at = '0000-00-00T00:00:00' WHERE id "
+               "= 2;"
+               "UPDATE entries SET created_at = '2024-06-05T10:15:4', billed_at = '9999-99-99T99:99:99' WHERE id = 3;"
+               "UPDATE entries SET created_at = '2024-06-05t10:15:42', billed_at = '' WHERE id = 4;"
+               "UPDATE entries SET created_at = 20240605101542, billed_at = CAST('2024-06-05T10:15:42' AS BLOB)"
+               " WHERE id = 5;"
+               "UPDATE entries SET created_at = '', billed_at = '2024-06-05T10:15:42' || char(0) WHERE id = 6;"
+               "UPDATE entries SET created_at = '2024/06/05T10:15:42', billed_at = '2024-06-05T10-15-42' WHERE id = 7"
             << true;
         QTest::newRow("category reference that is not a number")
             << u"UPDATE entries SET project_id = 'x' WHERE id = 2"_s << false;

@@ -163,9 +163,9 @@ class TestStoreProcesses : public QObject {
         Database db(db_path(), clock_);
         QSet<QString> seen;
         for (const EntryRow& row : db.entries()) {
-            if (!row.mobile_source_id)
+            if (!row.mobile_source_id())
                 continue;
-            const QString& id = *row.mobile_source_id;
+            const QString id = *row.mobile_source_id();
             const auto found = documents.expected().find(id);
             if (found == documents.expected().end())
                 continue;
@@ -179,7 +179,7 @@ class TestStoreProcesses : public QObject {
                                row.end_time == entry.end_time && row.description == entry.description &&
                                row.customer_name() == entry.customer && row.project_name() == entry.category &&
                                row.billable == entry.billable && row.mobile_employee() == QStringLiteral("Sam") &&
-                               row.mobile_company() == QString() && !row.created_at.isEmpty();
+                               row.mobile_company() == QString() && !row.created_at().isEmpty();
             if (!whole) {
                 qWarning("entry %s is not stored whole: %s %s-%s %s / %s / %s", qPrintable(id),
                          qPrintable(row.work_date), qPrintable(row.start_time), qPrintable(row.end_time),

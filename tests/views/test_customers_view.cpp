@@ -314,7 +314,7 @@ private Q_SLOTS:
         const std::vector<EntryRow> entries = f.db().entries();
         QCOMPARE(entries.size(), std::size_t(3));
         for (const EntryRow& entry : entries) {
-            QCOMPARE(entry.customer_id, std::optional<qint64>(acme));
+            QCOMPARE(entry.customer_id(), std::optional<qint64>(acme));
             QCOMPARE(entry.customer_name(), QStringLiteral("Acme"));
         }
         // The deactivated name is still taken.

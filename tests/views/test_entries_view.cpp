@@ -199,8 +199,8 @@ private Q_SLOTS:
         QCOMPARE(entry.id, 1);
         QCOMPARE(entry.description, QStringLiteral("Nieuw"));
         QCOMPARE(entry.customer_name(), QStringLiteral("Nieuw BV"));
-        QCOMPARE(entry.billit_order_id, std::optional<qint64>(1234));
-        QVERIFY(entry.billed_at.has_value());
+        QCOMPARE(entry.billit_order_id(), std::optional<qint64>(1234));
+        QVERIFY(entry.billed_at().has_value());
     }
 
     void table_cells_data() {
@@ -223,12 +223,12 @@ private Q_SLOTS:
         entry.end_time = "17:30";
         entry.description = "Werk";
         entry.category = std::make_shared<const EntryCategory>(EntryCategory{"Klantwerk", "#0f766e"});
-        entry.billit_order_id = 1234;
+        entry.set_billit_order_id(1234);
         QStringList texts;
         for (int column = 0; column < EntryTableModel::ColumnCount; ++column)
             texts << EntryTableModel::cell_text(entry, column);
         QCOMPARE(texts, cells);
-        entry.billit_order_id.reset();
+        entry.set_billit_order_id(std::nullopt);
         entry.billable = 0;
         entry.end_time = "08:00";
         entry.client = std::make_shared<const EntryClient>(EntryClient{"Acme", "", "", 0});

@@ -188,7 +188,7 @@ private Q_SLOTS:
         discard_idle_time(db, local(idle_began), local(u"2024-06-05T10:15:42"_s), u"Timerregistratie"_s);
         QCOMPARE(entry_texts(db), entries);
         for (const EntryRow& entry : db.entries()) {
-            QCOMPARE(entry.customer_id, client);
+            QCOMPARE(entry.customer_id(), client);
             QCOMPARE(entry.project_id, 2);
             QCOMPARE(entry.description, u"Bouwen"_s);
         }

@@ -22,7 +22,7 @@ EntryRow entry(qint64 project, std::optional<qint64> customer, const QString& da
                const QString& end, int billable = 1) {
     EntryRow row;
     row.project_id = project;
-    row.customer_id = customer;
+    row.set_customer_id(customer);
     row.work_date = date;
     row.start_time = start;
     row.end_time = end;
