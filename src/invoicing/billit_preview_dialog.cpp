@@ -152,7 +152,7 @@ void BillitPreviewDialog::show_period() {
     const QSignalBlocker quiet(lines_);
     lines_->clear();
     for (const EntryRow& entry : gathered_.entries) {
-        if (!period_shown_.contains(entry.work_date))
+        if (!period_shown_.contains(entry.work_date()))
             continue;
         auto* item = new QListWidgetItem(invoice_line_text(entry), lines_);
         item->setData(Qt::UserRole, entry.id);
@@ -165,7 +165,7 @@ void BillitPreviewDialog::show_period() {
 void BillitPreviewDialog::take_ticked() {
     draft_.entries.clear();
     for (const EntryRow& entry : gathered_.entries) {
-        if (period_shown_.contains(entry.work_date) && !unticked_.contains(entry.id))
+        if (period_shown_.contains(entry.work_date()) && !unticked_.contains(entry.id))
             draft_.entries.push_back(entry);
     }
     // The amounts as the invoice reckons them; the gathered draft's own when every line is taken.

@@ -52,8 +52,8 @@ QByteArray csv_bytes(const std::vector<EntryRow>& entries) {
                      QStringLiteral("Factureerbaar"), QStringLiteral("Uurtarief excl. btw (cent)")});
     for (const EntryRow& entry : entries) {
         // Every stored text is neutralised; the numbers and "Ja"/"Nee" are the program's own.
-        append_row(out, {neutralised(entry.work_date), neutralised(entry.start_time), neutralised(entry.end_time),
-                         QString::number(safe_minutes_between(entry.start_time, entry.end_time)),
+        append_row(out, {neutralised(entry.work_date()), neutralised(entry.start_time()), neutralised(entry.end_time()),
+                         QString::number(safe_minutes_between(entry.start_time(), entry.end_time())),
                          neutralised(entry.customer_name()), neutralised(entry.customer_vat_number()),
                          neutralised(entry.project_name()), neutralised(entry.description),
                          entry.billable != 0 ? QStringLiteral("Ja") : QStringLiteral("Nee"),

@@ -49,10 +49,10 @@ std::vector<EntryRow> draft_entries(qint64 customer_id, const std::vector<EntryR
 
 void sort_invoice_lines(std::vector<EntryRow>& entries) {
     std::stable_sort(entries.begin(), entries.end(), [](const EntryRow& a, const EntryRow& b) {
-        const int by_date = compare_code_points(a.work_date, b.work_date);
+        const int by_date = compare_code_points(a.work_date(), b.work_date());
         if (by_date != 0)
             return by_date < 0;
-        return compare_code_points(a.start_time, b.start_time) < 0;
+        return compare_code_points(a.start_time(), b.start_time()) < 0;
     });
 }
 
@@ -96,7 +96,7 @@ std::vector<DraftSummaryRow> draft_summary(const DraftInvoice& draft) {
 
 QString invoice_line_text(const EntryRow& entry) {
     return QStringLiteral("%1  %2 u  %3  (%4-%5)")
-        .arg(entry.work_date, hours_text(entry_minutes(entry)), entry.description, entry.start_time, entry.end_time);
+        .arg(entry.work_date(), hours_text(entry_minutes(entry)), entry.description, entry.start_time(), entry.end_time());
 }
 
 QString invoice_lines_text(const std::vector<EntryRow>& entries) {

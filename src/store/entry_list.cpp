@@ -59,61 +59,6 @@ bool ascii_text(const sql::Statement& row, int column) {
     return true;
 }
 
-// Hands out one shared QString for each short text that repeats over the rows (dates and times), so a long
-// entry list holds each of them once instead of once per row. Such a text is found by its bytes packed into
-// two words in an open-addressed table, which is much cheaper than hashing it as a string.
-class TextInterner {
-public:
-    QString get(std::string_view bytes) {
-        if (bytes.size() > sizeof(Slot::words))
-            return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        std::uint64_t words[2] = {0, 0};
-        std::memcpy(words, bytes.data(), bytes.size());
-        const auto size = static_cast<std::uint32_t>(bytes.size());
-        if (2 * (used_ + 1) > slots_.size())
-            grow();
-        Slot& slot = find(words, size);
-        if (!slot.used) {
-            slot = Slot{{words[0], words[1]},
-                        size,
-                        true,
-                        QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))};
-            ++used_;
-        }
-        return slot.text;
-    }
-
-private:
-    struct Slot {
-        std::uint64_t words[2] = {0, 0};
-        std::uint32_t size = 0;
-        bool used = false;
-        QString text;
-    };
-
-    Slot& find(const std::uint64_t (&words)[2], std::uint32_t size) {
-        const std::uint64_t mixed = (words[0] * 0x9E3779B97F4A7C15ull) ^ ((words[1] + size) * 0xC2B2AE3D27D4EB4Full);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = static_cast<std::size_t>(mixed ^ (mixed >> 29)) & mask;; at = (at + 1) & mask) {
-            Slot& slot = slots_[at];
-            if (!slot.used || (slot.words[0] == words[0] && slot.words[1] == words[1] && slot.size == size))
-                return slot;
-        }
-    }
-
-    void grow() {
-        std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 1024));
-        old.swap(slots_);
-        for (Slot& slot : old) {
-            if (slot.used)
-                find(slot.words, slot.size) = std::move(slot);
-        }
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-};
-
 // Hands out one shared sender for each combination of the four sender columns, none when all four are NULL.
 class SenderInterner {
 public:
@@ -178,9 +123,9 @@ public:
         entry.plain_description = plain_text(row, column.description);
         entry.id = row.integer(column.id);
         entry.project_id = row.integer(column.project);
-        entry.work_date = texts_.get(row.text_bytes(column.date));
-        entry.start_time = texts_.get(row.text_bytes(column.start));
-        entry.end_time = texts_.get(row.text_bytes(column.end));
+        entry.set_work_date_utf8(row.text_bytes(column.date));
+        entry.set_start_time_utf8(row.text_bytes(column.start));
+        entry.set_end_time_utf8(row.text_bytes(column.end));
         entry.description = row.text(column.description);
         entry.billable = static_cast<int>(row.integer(column.billable));
         entry.set_created_at_utf8(row.text_bytes(column.created));
@@ -195,7 +140,6 @@ public:
     }
 
 private:
-    TextInterner texts_;
     SenderInterner senders_;
 };
 
@@ -288,10 +232,8 @@ std::optional<EntryRow> Database::entry(qint64 id) {
 namespace {
 // The list's order: newest first by work date, start time and id.
 bool listed_before(const EntryRow& a, const EntryRow& b) {
-    if (const int date = a.work_date.compare(b.work_date); date != 0)
-        return date > 0;
-    if (const int start = a.start_time.compare(b.start_time); start != 0)
-        return start > 0;
+    if (const int by_date_and_start = a.compare_date_and_start(b); by_date_and_start != 0)
+        return by_date_and_start > 0;
     return a.id > b.id;
 }
 } // namespace

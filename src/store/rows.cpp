@@ -1,7 +1,10 @@
 #include "store/rows.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,72 @@ template <typename Text> quint64 pack_moment_of(const Text& text) {
     return PACKED | blank | digits;
 }
 
+// A text of fixed layout: digits, except for the given characters at the given places. Gives the digits as one
+// number, or nothing when the text has another layout.
+template <typename Text>
+std::optional<quint32> pack_digits(const Text& text, std::string_view layout) {
+    if (static_cast<std::size_t>(text.size()) != layout.size())
+        return std::nullopt;
+    quint32 digits = 0;
+    for (std::size_t at = 0; at < layout.size(); ++at) {
+        const char16_t c = code_of(text[at]);
+        if (layout[at] == '9') {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            digits = digits * 10 + (c - u'0');
+        } else if (c != static_cast<char16_t>(layout[at])) {
+            return std::nullopt;
+        }
+    }
+    return digits;
+}
+
+QString unpack_digits(quint32 digits, std::string_view layout) {
+    QString text(static_cast<qsizetype>(layout.size()), Qt::Uninitialized);
+    for (qsizetype at = text.size() - 1; at >= 0; --at) {
+        const char c = layout[static_cast<std::size_t>(at)];
+        if (c == '9') {
+            text[at] = QChar(u'0' + static_cast<char16_t>(digits % 10));
+            digits /= 10;
+        } else {
+            text[at] = QLatin1Char(c);
+        }
+    }
+    return text;
+}
+
+constexpr std::string_view DATE_LAYOUT = "9999-99-99";
+constexpr std::string_view TIME_LAYOUT = "99:99";
+
+// The text of a packed date. A list is ordered by date, so a loop over it asks for the same day many times in a
+// row: the last answer is kept at hand.
+const QString& date_text_of(quint32 packed) {
+    thread_local quint32 last = 0;
+    thread_local const QString* last_text = nullptr;
+    if (last_text && packed == last)
+        return *last_text;
+    thread_local std::unordered_map<quint32, QString> texts;
+    auto [found, added] = texts.try_emplace(packed);
+    if (added)
+        found->second = unpack_digits(packed, DATE_LAYOUT);
+    last = packed;
+    last_text = &found->second;
+    return found->second;
+}
+
+const QString& time_text_of(quint16 packed) {
+    thread_local std::vector<QString> texts(10000);
+    QString& text = texts[packed];
+    if (text.isNull())
+        text = unpack_digits(packed, TIME_LAYOUT);
+    return text;
+}
+
+const QString& empty_text() {
+    static const QString empty;
+    return empty;
+}
+
 } // namespace
 
 quint64 pack_moment(QStringView text) {
@@ -77,10 +146,10 @@ QString unpack_moment(quint64 packed) {
 }
 
 EntryRow::EntryRow(const EntryRow& other)
-    : id(other.id), project_id(other.project_id), work_date(other.work_date), start_time(other.start_time),
-      end_time(other.end_time), description(other.description), category(other.category), client(other.client),
-      sender(other.sender), billable(other.billable), plain_order(other.plain_order),
-      plain_description(other.plain_description), present_(other.present_), customer_id_(other.customer_id_),
+    : id(other.id), project_id(other.project_id), description(other.description), category(other.category),
+      client(other.client), sender(other.sender), billable(other.billable), plain_order(other.plain_order),
+      plain_description(other.plain_description), present_(other.present_), start_(other.start_), end_(other.end_),
+      date_(other.date_), customer_id_(other.customer_id_),
       billit_order_id_(other.billit_order_id_), created_at_(other.created_at_), billed_at_(other.billed_at_),
       source_id_(other.source_id_), odd_(other.odd_ ? std::make_unique<EntryOddTexts>(*other.odd_) : nullptr) {}
 
@@ -147,4 +216,88 @@ void EntryRow::set_billed_at_utf8(std::string_view utf8) {
 void EntryRow::set_mobile_source_id(std::optional<QString> id) {
     source_id_ = id ? std::move(*id) : QString();
     present_ = id ? (present_ | HAS_SOURCE) : (present_ & ~HAS_SOURCE);
+}
+
+const QString& EntryRow::work_date() const {
+    if (present_ & DATE_PACKED)
+        return date_text_of(date_);
+    return odd_ ? odd_->work_date : empty_text();
+}
+
+const QString& EntryRow::start_time() const {
+    if (present_ & START_PACKED)
+        return time_text_of(start_);
+    return odd_ ? odd_->start_time : empty_text();
+}
+
+const QString& EntryRow::end_time() const {
+    if (present_ & END_PACKED)
+        return time_text_of(end_);
+    return odd_ ? odd_->end_time : empty_text();
+}
+
+namespace {
+
+// Packs `text` into `field` and sets `flag`; otherwise clears the flag and keeps the text where `odd` says.
+template <typename Field, typename Text, typename Odd, typename AsText>
+void set_packed(const Text& text, std::string_view layout, Field& field, quint8& present, quint8 flag, Odd odd,
+                AsText as_text) {
+    if (const std::optional<quint32> digits = pack_digits(text, layout)) {
+        field = static_cast<Field>(*digits);
+        present |= flag;
+    } else {
+        present &= static_cast<quint8>(~flag);
+        odd() = as_text();
+    }
+}
+
+QString text_of(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+} // namespace
+
+void EntryRow::set_work_date(const QString& text) {
+    set_packed(QStringView(text), DATE_LAYOUT, date_, present_, DATE_PACKED,
+               [this]() -> QString& { return odd_texts().work_date; }, [&] { return text; });
+}
+
+void EntryRow::set_start_time(const QString& text) {
+    set_packed(QStringView(text), TIME_LAYOUT, start_, present_, START_PACKED,
+               [this]() -> QString& { return odd_texts().start_time; }, [&] { return text; });
+}
+
+void EntryRow::set_end_time(const QString& text) {
+    set_packed(QStringView(text), TIME_LAYOUT, end_, present_, END_PACKED,
+               [this]() -> QString& { return odd_texts().end_time; }, [&] { return text; });
+}
+
+void EntryRow::set_work_date_utf8(std::string_view utf8) {
+    set_packed(utf8, DATE_LAYOUT, date_, present_, DATE_PACKED,
+               [this]() -> QString& { return odd_texts().work_date; }, [&] { return text_of(utf8); });
+}
+
+void EntryRow::set_start_time_utf8(std::string_view utf8) {
+    set_packed(utf8, TIME_LAYOUT, start_, present_, START_PACKED,
+               [this]() -> QString& { return odd_texts().start_time; }, [&] { return text_of(utf8); });
+}
+
+void EntryRow::set_end_time_utf8(std::string_view utf8) {
+    set_packed(utf8, TIME_LAYOUT, end_, present_, END_PACKED,
+               [this]() -> QString& { return odd_texts().end_time; }, [&] { return text_of(utf8); });
+}
+
+int EntryRow::compare_date_and_start(const EntryRow& other) const {
+    // Texts of one layout made of digits compare as their numbers do.
+    const auto sign = [](auto a, auto b) { return a < b ? -1 : a > b ? 1 : 0; };
+    int by_date = 0;
+    if ((present_ & other.present_ & DATE_PACKED) != 0)
+        by_date = sign(date_, other.date_);
+    else
+        by_date = sign(work_date().compare(other.work_date()), 0);
+    if (by_date != 0)
+        return by_date;
+    if ((present_ & other.present_ & START_PACKED) != 0)
+        return sign(start_, other.start_);
+    return sign(start_time().compare(other.start_time()), 0);
 }

@@ -54,6 +54,9 @@ struct EntrySender {
 // Texts of an entry that did not fit its compact form (a moment not in the store's own layout): rare, so
 // held apart and only by the rows that need them.
 struct EntryOddTexts {
+    QString work_date;  // when the row's packed date is not set
+    QString start_time; // when the row's packed start is not set
+    QString end_time;   // when the row's packed end is not set
     std::optional<QString> created_at; // none: the row's packed moment holds it
     std::optional<QString> billed_at;  // none: see the row's packed moment or its absence
 };
@@ -61,8 +64,9 @@ struct EntryOddTexts {
 // An entry with its category and client, as the joined entry query gives it. The client fields are the
 // empty text or 0 for an entry without client. Category, client and sender are held once for all rows that
 // have the same ones, which keeps a list of many entries small; the accessors read them. The same goes for
-// the fields behind accessors: a moment in the store's own layout ("2024-06-05T10:15:42") is held as one
-// number, the optional ids without a second word each.
+// the fields behind accessors: a date ("2024-06-03"), a clock time ("09:30") and a moment ("2024-06-05T10:15:42")
+// in the store's own layout are held as a number each, the optional ids without a second word each. The texts
+// of dates and times come from one table per thread, so every row of the same day shares one.
 struct EntryRow {
     EntryRow() = default;
     EntryRow(const EntryRow& other);
@@ -73,9 +77,6 @@ struct EntryRow {
 
     qint64 id = 0;
     qint64 project_id = 0;
-    QString work_date;
-    QString start_time;
-    QString end_time;
     QString description;
     std::shared_ptr<const EntryCategory> category;
     std::shared_ptr<const EntryClient> client;
@@ -86,6 +87,19 @@ struct EntryRow {
     bool plain_order = false;
     // The description was valid UTF-8 text without NUL characters: memory matches it as the store's search does.
     bool plain_description = false;
+
+    const QString& work_date() const;
+    const QString& start_time() const;
+    const QString& end_time() const;
+    void set_work_date(const QString& text);
+    void set_start_time(const QString& text);
+    void set_end_time(const QString& text);
+    // The same from the store's bytes, without a QString for a text in the usual layout.
+    void set_work_date_utf8(std::string_view utf8);
+    void set_start_time_utf8(std::string_view utf8);
+    void set_end_time_utf8(std::string_view utf8);
+    // Orders two rows by work date, then start time, as comparing the texts does (-1, 0 or 1).
+    int compare_date_and_start(const EntryRow& other) const;
 
     std::optional<qint64> customer_id() const {
         return (present_ & HAS_CUSTOMER) ? std::optional<qint64>(customer_id_) : std::nullopt;
@@ -120,7 +134,14 @@ struct EntryRow {
     bool plain_sender_name() const { return sender_fields().plain_name; }
 
 private:
-    enum : quint8 { HAS_CUSTOMER = 1, HAS_ORDER = 2, HAS_SOURCE = 4 };
+    enum : quint8 {
+        HAS_CUSTOMER = 1,
+        HAS_ORDER = 2,
+        HAS_SOURCE = 4,
+        DATE_PACKED = 8,
+        START_PACKED = 16,
+        END_PACKED = 32
+    };
 
     void set_id(qint64& field, quint8 flag, std::optional<qint64> id) {
         field = id.value_or(0);
@@ -142,6 +163,9 @@ private:
     }
 
     quint8 present_ = 0;
+    quint16 start_ = 0; // HHMM as a number, when START_PACKED
+    quint16 end_ = 0;   // HHMM as a number, when END_PACKED
+    quint32 date_ = 0;  // YYYYMMDD as a number, when DATE_PACKED
     qint64 customer_id_ = 0;
     qint64 billit_order_id_ = 0;
     quint64 created_at_ = 0; // packed moment; 0: empty, or the odd texts hold it

@@ -40,8 +40,8 @@ std::unordered_map<qint64, qint64> week_minutes_by_category(const std::vector<En
                                                             const WeekBounds& week) {
     std::unordered_map<qint64, qint64> minutes;
     for (const EntryRow& entry : entries) {
-        if (week.contains(entry.work_date))
-            minutes[entry.project_id] += safe_minutes_between(entry.start_time, entry.end_time);
+        if (week.contains(entry.work_date()))
+            minutes[entry.project_id] += safe_minutes_between(entry.start_time(), entry.end_time());
     }
     return minutes;
 }

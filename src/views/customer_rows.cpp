@@ -32,9 +32,9 @@ std::vector<CustomerTableRow> customer_table_rows(const std::vector<ClientRow>& 
         Totals& sum = found->second;
         ++sum.count;
         // Times that another program stored in a form of its own count as 0 minutes instead of breaking the table.
-        sum.minutes += safe_minutes_between(entry.start_time, entry.end_time);
-        if (entry.work_date > sum.last_date)
-            sum.last_date = entry.work_date;
+        sum.minutes += safe_minutes_between(entry.start_time(), entry.end_time());
+        if (entry.work_date() > sum.last_date)
+            sum.last_date = entry.work_date();
     }
 
     std::vector<CustomerTableRow> rows;

@@ -69,13 +69,13 @@ WeekFigures week_figures(const std::vector<EntryRow>& entries, const QDate& toda
     WeekFigures figures;
     std::set<qint64> categories;
     for (const EntryRow& entry : entries) {
-        const int minutes = safe_minutes_between(entry.start_time, entry.end_time);
+        const int minutes = safe_minutes_between(entry.start_time(), entry.end_time());
         const int sent = entry.mobile_employee() ? minutes : 0;
-        if (entry.work_date == today_text) {
+        if (entry.work_date() == today_text) {
             figures.today_minutes += minutes;
             figures.today_sent_minutes += sent;
         }
-        if (entry.work_date >= monday_text && entry.work_date <= sunday_text) {
+        if (entry.work_date() >= monday_text && entry.work_date() <= sunday_text) {
             figures.week_minutes += minutes;
             figures.week_sent_minutes += sent;
             if (entry.billable != 0) {

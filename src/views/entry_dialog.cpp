@@ -110,9 +110,9 @@ EntryDialog::EntryDialog(const ViewContext& ctx, QWidget* parent, std::optional<
     end_->setObjectName(QStringLiteral("end"));
     grid->addLayout(times, 8, 0);
     if (entry_) {
-        date_->setText(entry_->work_date);
-        start_->setText(entry_->start_time);
-        end_->setText(entry_->end_time);
+        date_->setText(entry_->work_date());
+        start_->setText(entry_->start_time());
+        end_->setText(entry_->end_time());
     } else {
         const QDateTime now = ctx.clock.now();
         date_->setText(date_text(now.date()));

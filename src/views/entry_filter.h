@@ -39,7 +39,7 @@ struct EntryFilter {
     People people;
 
     bool everything() const { return period.everything() && people.kind == People::Kind::everyone; }
-    bool takes(const EntryRow& entry) const { return period.contains(entry.work_date) && people.takes(entry); }
+    bool takes(const EntryRow& entry) const { return period.contains(entry.work_date()) && people.takes(entry); }
 };
 
 // The figures of a list of entries: how many, their minutes, the billable ones' minutes and what those are

@@ -59,9 +59,9 @@ int EntryTableModel::columnCount(const QModelIndex& parent) const {
 QString EntryTableModel::cell_text(const EntryRow& entry, int column) {
     switch (column) {
     case Date:
-        return entry.work_date;
+        return entry.work_date();
     case Time:
-        return time_range_text(entry.start_time, entry.end_time);
+        return time_range_text(entry.start_time(), entry.end_time());
     case Customer:
         return entry.customer_name().isEmpty() ? MISSING_MARK : entry.customer_name();
     case Description:
@@ -69,7 +69,7 @@ QString EntryTableModel::cell_text(const EntryRow& entry, int column) {
     case Project:
         return entry.project_name();
     case Duration:
-        return format_minutes(safe_minutes_between(entry.start_time, entry.end_time));
+        return format_minutes(safe_minutes_between(entry.start_time(), entry.end_time()));
     case Billable:
         return entry.billable != 0 ? T(QStringLiteral("Ja"), QStringLiteral("Yes"))
                                    : T(QStringLiteral("Nee"), QStringLiteral("No"));

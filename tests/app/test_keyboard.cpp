@@ -103,7 +103,7 @@ private Q_SLOTS:
         const EntryRow entry = fixture.db().entries().front();
         QCOMPARE(entry.customer_name(), u"Beta"_s);
         QCOMPARE(entry.description, u"Offerte"_s);
-        QCOMPARE(entry.work_date + " " + entry.start_time + "-" + entry.end_time, u"2024-06-05 08:00-09:30"_s);
+        QCOMPARE(entry.work_date() + " " + entry.start_time() + "-" + entry.end_time(), u"2024-06-05 08:00-09:30"_s);
     }
 
     void enter_in_the_last_field_of_a_half_filled_dialog_saves_nothing() {
@@ -146,7 +146,7 @@ private Q_SLOTS:
         fixture.key(fixture.app.get(), Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(fixture.db().get_setting(u"timer_started"_s), std::nullopt);
         const EntryRow entry = fixture.db().entries().front();
-        QCOMPARE(entry.customer_name() + " " + entry.start_time + "-" + entry.end_time, u"Acme 10:15-11:00"_s);
+        QCOMPARE(entry.customer_name() + " " + entry.start_time() + "-" + entry.end_time(), u"Acme 10:15-11:00"_s);
     }
 
     void enter_edits_and_delete_deletes_the_selected_row() {
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog_gone(dialog));
         fixture.back_to_window();
         const EntryRow entry = fixture.db().entries().front();
-        QCOMPARE(entry.work_date + " " + entry.customer_name() + " " + entry.description + " " + entry.project_name(),
+        QCOMPARE(entry.work_date() + " " + entry.customer_name() + " " + entry.description + " " + entry.project_name(),
                  u"2024-06-05 Acme Ontwerp "_s + category);
 
         // The dashboard's recent list knows the key too.

@@ -50,7 +50,7 @@ std::function<void(Database&)> running_since(const QString& started, const QStri
 QStringList entry_texts(Database& db) {
     QStringList texts;
     for (const EntryRow& entry : db.entries())
-        texts.prepend(QStringLiteral("%1 %2-%3").arg(entry.work_date, entry.start_time, entry.end_time));
+        texts.prepend(QStringLiteral("%1 %2-%3").arg(entry.work_date(), entry.start_time(), entry.end_time()));
     return texts;
 }
 

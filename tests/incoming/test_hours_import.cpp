@@ -302,7 +302,7 @@ private Q_SLOTS:
             import_hours_message(*store.db, message_of(payload_json({entry_json({{"end", R"("17:00")"}})})));
         QVERIFY(changed.stored.empty());
         QCOMPARE(count_entries(store), 2);
-        QCOMPARE(entry_by_source(*store.db, "e1").value().end_time, QStringLiteral("11:30"));
+        QCOMPARE(entry_by_source(*store.db, "e1").value().end_time(), QStringLiteral("11:30"));
     }
 
     void unpaired_surrogate_fails_when_its_entry_is_stored() {

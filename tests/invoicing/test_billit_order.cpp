@@ -14,9 +14,9 @@ EntryRow entry(qint64 id, const QString& date, const QString& start, const QStri
     EntryRow row;
     row.id = id;
     row.set_customer_id(3);
-    row.work_date = date;
-    row.start_time = start;
-    row.end_time = end;
+    row.set_work_date(date);
+    row.set_start_time(start);
+    row.set_end_time(end);
     row.description = description;
     return row;
 }

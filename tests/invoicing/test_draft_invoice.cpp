@@ -27,9 +27,9 @@ std::optional<EntryRow> entry_named(Database& db, const QString& description) {
 
 EntryRow row(const QString& date, const QString& start, const QString& end, const QString& description) {
     EntryRow entry;
-    entry.work_date = date;
-    entry.start_time = start;
-    entry.end_time = end;
+    entry.set_work_date(date);
+    entry.set_start_time(start);
+    entry.set_end_time(end);
     entry.description = description;
     return entry;
 }

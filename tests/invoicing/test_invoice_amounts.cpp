@@ -30,8 +30,8 @@ Decimal decimal(const QString& text) {
 
 EntryRow entry(const QString& range) {
     EntryRow row;
-    row.start_time = range.section(QLatin1Char('-'), 0, 0);
-    row.end_time = range.section(QLatin1Char('-'), 1, 1);
+    row.set_start_time(range.section(QLatin1Char('-'), 0, 0));
+    row.set_end_time(range.section(QLatin1Char('-'), 1, 1));
     return row;
 }
 

@@ -221,8 +221,8 @@ private Q_SLOTS:
             "startTime": "09:00", "endTime": "10:00"})"))));
         const EntryRow row = db.entries().front();
         QCOMPARE(row.mobile_source_id(), std::optional<QString>("17"));
-        QCOMPARE(row.start_time, QStringLiteral("09:00"));
-        QCOMPARE(row.end_time, QStringLiteral("10:00"));
+        QCOMPARE(row.start_time(), QStringLiteral("09:00"));
+        QCOMPARE(row.end_time(), QStringLiteral("10:00"));
         QCOMPARE(row.mobile_employee_number(), std::optional<QString>("4711"));
         QCOMPARE(row.mobile_company(), std::optional<QString>("2.5"));
         QCOMPARE(row.description, QString(""));

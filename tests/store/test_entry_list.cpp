@@ -29,9 +29,9 @@ QString field(std::optional<qint64> number) {
 QString line(const EntryRow& row) {
     return QStringList{QString::number(row.id),
                        QString::number(row.project_id),
-                       row.work_date,
-                       row.start_time,
-                       row.end_time,
+                       row.work_date(),
+                       row.start_time(),
+                       row.end_time(),
                        row.description,
                        QString::number(row.billable),
                        row.created_at(),

@@ -237,9 +237,9 @@ private Q_SLOTS:
             for (QDate monday(2024, 10, 28); monday < QDate(2025, 3, 3); monday = monday.addDays(7)) {
                 MinuteSplit expected;
                 for (const EntryRow& row : all) {
-                    const QDate day = QDate::fromString(row.work_date, Qt::ISODate);
+                    const QDate day = QDate::fromString(row.work_date(), Qt::ISODate);
                     if (people.takes(row) && day >= monday && day <= monday.addDays(6))
-                        expected.add(row.billable != 0, safe_minutes_between(row.start_time, row.end_time));
+                        expected.add(row.billable != 0, safe_minutes_between(row.start_time(), row.end_time()));
                 }
                 QCOMPARE(week_report(db, monday, people).total, expected);
             }
@@ -247,8 +247,8 @@ private Q_SLOTS:
             for (const MonthMinutes& month : series) {
                 MinuteSplit expected;
                 for (const EntryRow& row : all) {
-                    if (people.takes(row) && row.work_date.startsWith(month.first_day.toString(u"yyyy-MM"_s)))
-                        expected.add(row.billable != 0, safe_minutes_between(row.start_time, row.end_time));
+                    if (people.takes(row) && row.work_date().startsWith(month.first_day.toString(u"yyyy-MM"_s)))
+                        expected.add(row.billable != 0, safe_minutes_between(row.start_time(), row.end_time()));
                 }
                 QCOMPARE(month.minutes, expected);
                 qint64 clients = 0;

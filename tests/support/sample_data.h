@@ -75,7 +75,7 @@ inline void fill_sample_data(Database& db, int category_count = 6) {
     }
     // The entry of 2024-06-04 10:30 sits on a Billit draft with a six-digit order number.
     for (const EntryRow& entry : db.entries()) {
-        if (entry.work_date == QLatin1String("2024-06-04") && entry.start_time == QLatin1String("10:30"))
+        if (entry.work_date() == QLatin1String("2024-06-04") && entry.start_time() == QLatin1String("10:30"))
             db.mark_entries_billed({entry.id}, 123456);
     }
 }

@@ -223,7 +223,7 @@ private Q_SLOTS:
         f.add_entry("2024-06-05", "12:00", "11:00", work);                  // ends before it starts
         f.add_entry("2024-06-04", "13:00", "13:05", admin, client);
         for (const EntryRow& entry : f.db().entries()) {
-            if (entry.work_date == QLatin1String("2024-06-03"))
+            if (entry.work_date() == QLatin1String("2024-06-03"))
                 f.db().mark_entries_billed({entry.id}, 77); // billed entries count too
         }
         f.refresh();

@@ -93,9 +93,9 @@ private Q_SLOTS:
         const auto entries = fixture.db().entries();
         QCOMPARE(entries.size(), std::size_t(1));
         const EntryRow& entry = entries.front();
-        QCOMPARE(entry.work_date, date);
-        QCOMPARE(entry.start_time, from);
-        QCOMPARE(entry.end_time, to);
+        QCOMPARE(entry.work_date(), date);
+        QCOMPARE(entry.start_time(), from);
+        QCOMPARE(entry.end_time(), to);
         QCOMPARE(entry.customer_name(), QStringLiteral("Acme"));
         QCOMPARE(entry.project_name(), QStringLiteral("Klantwerk"));
         QCOMPARE(entry.description, QStringLiteral("Montage"));
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(entry.customer_name(), QStringLiteral("Acme"));
         QCOMPARE(entry.project_name(), QStringLiteral("Overleg & voorbereiding"));
         QCOMPARE(entry.description, QStringLiteral("Overleg"));
-        QCOMPARE(entry.start_time + "-" + entry.end_time, QStringLiteral("09:00-09:30"));
+        QCOMPARE(entry.start_time() + "-" + entry.end_time(), QStringLiteral("09:00-09:30"));
     }
 
     void timer_across_midnight_gives_one_entry_per_day() {
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(view->timer_note()->text(), QStringLiteral("Timer opgeslagen als 2 registraties, één per dag."));
         QStringList stored;
         for (const EntryRow& entry : fixture.db().entries())
-            stored << entry.work_date + " " + time_range_text(entry.start_time, entry.end_time);
+            stored << entry.work_date() + " " + time_range_text(entry.start_time(), entry.end_time());
         QCOMPARE(stored, QStringList({"2024-06-06 00:00–00:20", "2024-06-05 23:50–23:59"}));
         QCOMPARE(view->stat("today")->text(), QStringLiteral("0u 20m"));
         QCOMPARE(view->stat("week")->text(), QStringLiteral("0u 29m"));

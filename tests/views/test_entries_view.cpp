@@ -163,9 +163,9 @@ private Q_SLOTS:
         const auto entries = fixture.db().entries();
         QCOMPARE(entries.size(), std::size_t(1));
         const EntryRow& entry = entries.front();
-        QCOMPARE(entry.work_date, QStringLiteral("2025-03-07"));
-        QCOMPARE(entry.start_time, QStringLiteral("06:00"));
-        QCOMPARE(entry.end_time, QStringLiteral("16:00"));
+        QCOMPARE(entry.work_date(), QStringLiteral("2025-03-07"));
+        QCOMPARE(entry.start_time(), QStringLiteral("06:00"));
+        QCOMPARE(entry.end_time(), QStringLiteral("16:00"));
         QCOMPARE(entry.description, QStringLiteral("Montage"));
         QCOMPARE(entry.project_name(), QStringLiteral("Klantwerk"));
         QCOMPARE(entry.billable, 0);
@@ -218,9 +218,9 @@ private Q_SLOTS:
         QFETCH(QStringList, cells);
         set_app_language(language);
         EntryRow entry;
-        entry.work_date = "2024-06-03";
-        entry.start_time = "09:00";
-        entry.end_time = "17:30";
+        entry.set_work_date("2024-06-03");
+        entry.set_start_time("09:00");
+        entry.set_end_time("17:30");
         entry.description = "Werk";
         entry.category = std::make_shared<const EntryCategory>(EntryCategory{"Klantwerk", "#0f766e"});
         entry.set_billit_order_id(1234);
@@ -230,13 +230,13 @@ private Q_SLOTS:
         QCOMPARE(texts, cells);
         entry.set_billit_order_id(std::nullopt);
         entry.billable = 0;
-        entry.end_time = "08:00";
+        entry.set_end_time("08:00");
         entry.client = std::make_shared<const EntryClient>(EntryClient{"Acme", "", "", 0});
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Billit), language == "en" ? "Not yet" : "Nog niet");
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Billable), language == "en" ? "No" : "Nee");
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Duration), QStringLiteral("0u 00m"));
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Customer), QStringLiteral("Acme"));
-        entry.end_time = "17.30"; // a time the store may hold from elsewhere
+        entry.set_end_time("17.30"); // a time the store may hold from elsewhere
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Duration), QStringLiteral("0u 00m"));
         set_app_language("nl");
     }
@@ -546,9 +546,9 @@ private Q_SLOTS:
                             "Opdracht / taak / uitgevoerd werk;Factureerbaar;Uurtarief excl. btw (cent)\r\n"));
         auto row = [](const QString& description, const QString& client, const QString& start, const QString& end) {
             EntryRow entry;
-            entry.work_date = "2024-06-03";
-            entry.start_time = start;
-            entry.end_time = end;
+            entry.set_work_date("2024-06-03");
+            entry.set_start_time(start);
+            entry.set_end_time(end);
             entry.description = description;
             entry.category = std::make_shared<const EntryCategory>(EntryCategory{"Klantwerk", "#0f766e"});
             if (!client.isEmpty())
@@ -591,9 +591,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QByteArray, written);
         EntryRow entry;
-        entry.work_date = "2024-06-03";
-        entry.start_time = "09:00";
-        entry.end_time = "10:00";
+        entry.set_work_date("2024-06-03");
+        entry.set_start_time("09:00");
+        entry.set_end_time("10:00");
         entry.description = text;
         entry.category = std::make_shared<const EntryCategory>(EntryCategory{text, "#0f766e"});
         entry.client = std::make_shared<const EntryClient>(EntryClient{text, text, "", -250});

@@ -13,9 +13,9 @@ namespace {
 EntryRow row(const QString& date, const QString& start, const QString& end, int billable,
              std::shared_ptr<const EntryClient> client = nullptr, const std::optional<QString>& sender = std::nullopt) {
     EntryRow entry;
-    entry.work_date = date;
-    entry.start_time = start;
-    entry.end_time = end;
+    entry.set_work_date(date);
+    entry.set_start_time(start);
+    entry.set_end_time(end);
     entry.billable = billable;
     entry.client = std::move(client);
     if (sender)

@@ -19,7 +19,7 @@ QDateTime local(const QString& timestamp) {
 QStringList entry_texts(Database& db) {
     QStringList texts;
     for (const EntryRow& entry : db.entries())
-        texts.prepend(QStringLiteral("%1 %2-%3").arg(entry.work_date, entry.start_time, entry.end_time));
+        texts.prepend(QStringLiteral("%1 %2-%3").arg(entry.work_date(), entry.start_time(), entry.end_time()));
     return texts;
 }
 

@@ -23,9 +23,9 @@ EntryRow entry(qint64 project, std::optional<qint64> customer, const QString& da
     EntryRow row;
     row.project_id = project;
     row.set_customer_id(customer);
-    row.work_date = date;
-    row.start_time = start;
-    row.end_time = end;
+    row.set_work_date(date);
+    row.set_start_time(start);
+    row.set_end_time(end);
     row.billable = billable;
     return row;
 }
