@@ -62,7 +62,7 @@ bool ascii_text(const sql::Statement& row, int column) {
 // Hands out one shared sender for each combination of the four sender columns, none when all four are NULL.
 class SenderInterner {
 public:
-    std::shared_ptr<const EntrySender> get(const sql::Statement& row, const int (&columns)[4]) {
+    SharedValue<EntrySender> get(const sql::Statement& row, const int (&columns)[4]) {
         key_.clear();
         bool any = false;
         // The types first: reading a value as text may convert it, after which SQLite no longer tells its type.
@@ -87,7 +87,7 @@ public:
             return nullptr;
         auto found = senders_.find(key_);
         if (found == senders_.end()) {
-            auto sender = std::make_shared<const EntrySender>(
+            auto sender = share(
                 EntrySender{row.optional_text(columns[0]), row.optional_text(columns[1]), row.optional_text(columns[2]),
                             row.optional_text(columns[3]), plain_name});
             found = senders_.emplace(key_, std::move(sender)).first;
@@ -97,7 +97,7 @@ public:
 
 private:
     std::string key_;
-    std::unordered_map<std::string, std::shared_ptr<const EntrySender>> senders_;
+    std::unordered_map<std::string, SharedValue<EntrySender>> senders_;
 };
 
 // Where the entry's own columns stand in a statement, looked up once per read.
@@ -172,8 +172,8 @@ void Database::read_joined_rows(sql::Statement& query, std::vector<EntryRow>& ro
               email = row.column("customer_email"), rate = row.column("customer_hourly_rate_cents");
     EntryReader reader;
     // Category and client fields repeat on every row of the same category or client: read them once per id.
-    std::unordered_map<qint64, std::shared_ptr<const EntryCategory>> categories;
-    std::unordered_map<qint64, std::shared_ptr<const EntryClient>> clients;
+    std::unordered_map<qint64, SharedValue<EntryCategory>> categories;
+    std::unordered_map<qint64, SharedValue<EntryClient>> clients;
     while (query.step()) {
         EntryRow& entry = rows.emplace_back();
         reader.read(entry, row, columns);
@@ -181,7 +181,7 @@ void Database::read_joined_rows(sql::Statement& query, std::vector<EntryRow>& ro
         auto category = categories.find(entry.project_id);
         if (category == categories.end())
             category = categories
-                           .emplace(entry.project_id, std::make_shared<const EntryCategory>(EntryCategory{
+                           .emplace(entry.project_id, share(EntryCategory{
                                                           row.text(project_name), row.text(project_color)}))
                            .first;
         entry.category = category->second;
@@ -189,7 +189,7 @@ void Database::read_joined_rows(sql::Statement& query, std::vector<EntryRow>& ro
         const auto read_client = [&] {
             // COALESCE gives the empty text for an entry without client.
             const bool plain = row.is_null(columns.customer) || plain_text(row, customer_name);
-            return std::make_shared<const EntryClient>(
+            return share(
                 EntryClient{row.text(customer_name), row.text(vat), row.text(email), row.integer(rate), plain});
         };
         // A reference that is not a whole number matches no client, whatever whole number it rounds to.
@@ -303,23 +303,23 @@ qint64 Database::data_version() {
 std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pattern, qint64 project_id) {
     const sql::ReadSnapshot snapshot(connection_);
 
-    std::unordered_map<qint64, std::shared_ptr<const EntryCategory>> categories;
+    std::unordered_map<qint64, SharedValue<EntryCategory>> categories;
     {
         auto query = connection_.query("SELECT id, name, color FROM projects");
         while (query->step()) {
-            auto category = std::make_shared<const EntryCategory>(EntryCategory{query->text(1), query->text(2)});
+            auto category = share(EntryCategory{query->text(1), query->text(2)});
             if (!query->is_integer(0) || !categories.emplace(query->integer(0), std::move(category)).second)
                 return std::nullopt;
         }
     }
     // An entry without a client, or with one that no longer exists, has no client: empty fields and rate 0.
-    std::unordered_map<qint64, std::shared_ptr<const EntryClient>> clients;
+    std::unordered_map<qint64, SharedValue<EntryClient>> clients;
     {
         auto query = connection_.query("SELECT id, name, vat_number, email, hourly_rate_cents FROM customers");
         while (query->step()) {
             // The joined query reads a client without name as the empty text.
             const bool plain = query->is_null(1) || plain_text(*query, 1);
-            auto client = std::make_shared<const EntryClient>(
+            auto client = share(
                 EntryClient{query->text(1), query->text(2), query->text(3), query->integer(4), plain});
             if (!query->is_integer(0) || !clients.emplace(query->integer(0), std::move(client)).second)
                 return std::nullopt;

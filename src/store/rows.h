@@ -1,9 +1,57 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+
+// A value that many rows share and nobody changes, in one word per row (a shared_ptr takes two): the count of
+// its holders lives with the value.
+template <typename T>
+class SharedValue {
+public:
+    SharedValue() = default;
+    SharedValue(std::nullptr_t) {}
+    SharedValue(const SharedValue& other) : node_(other.node_) {
+        if (node_)
+            node_->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    SharedValue(SharedValue&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
+    SharedValue& operator=(SharedValue other) noexcept {
+        std::swap(node_, other.node_);
+        return *this;
+    }
+    ~SharedValue() {
+        if (node_ && node_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete node_;
+    }
+
+    const T* get() const { return node_ ? &node_->value : nullptr; }
+    const T& operator*() const { return node_->value; }
+    const T* operator->() const { return &node_->value; }
+    explicit operator bool() const { return node_ != nullptr; }
+
+    template <typename U>
+    friend SharedValue<U> share(U value);
+
+private:
+    struct Node {
+        T value;
+        std::atomic<int> holders{1};
+    };
+    Node* node_ = nullptr;
+};
+
+// `value`, to be shared by the rows that take copies of the result.
+template <typename T>
+SharedValue<T> share(T value) {
+    SharedValue<T> shared;
+    shared.node_ = new typename SharedValue<T>::Node{std::move(value)};
+    return shared;
+}
 
 // A client: one row of `customers`.
 struct ClientRow {
@@ -78,9 +126,9 @@ struct EntryRow {
     qint64 id = 0;
     qint64 project_id = 0;
     QString description;
-    std::shared_ptr<const EntryCategory> category;
-    std::shared_ptr<const EntryClient> client;
-    std::shared_ptr<const EntrySender> sender; // none: nothing sent
+    SharedValue<EntryCategory> category;
+    SharedValue<EntryClient> client;
+    SharedValue<EntrySender> sender; // none: nothing sent
     int billable = 1;
     // How the store held the row, set by the list read. The work date and start time were ASCII text, so
     // comparing them as QStrings gives the store's order (a list of such rows can be patched in place).

@@ -246,7 +246,7 @@ private Q_SLOTS:
             std::map<QString, const EntryRow*> by_description;
             for (const EntryRow& row : rows)
                 by_description[row.description] = &row;
-            QCOMPARE(by_description.at("same slot")->sender, by_description.at("afternoon")->sender);
+            QCOMPARE(by_description.at("same slot")->sender.get(), by_description.at("afternoon")->sender.get());
             QVERIFY(by_description.at("same slot")->sender);
             QVERIFY(!by_description.at("third in the slot, CAFÉ")->sender);
         }

@@ -222,7 +222,7 @@ private Q_SLOTS:
         entry.set_start_time("09:00");
         entry.set_end_time("17:30");
         entry.description = "Werk";
-        entry.category = std::make_shared<const EntryCategory>(EntryCategory{"Klantwerk", "#0f766e"});
+        entry.category = share(EntryCategory{"Klantwerk", "#0f766e"});
         entry.set_billit_order_id(1234);
         QStringList texts;
         for (int column = 0; column < EntryTableModel::ColumnCount; ++column)
@@ -231,7 +231,7 @@ private Q_SLOTS:
         entry.set_billit_order_id(std::nullopt);
         entry.billable = 0;
         entry.set_end_time("08:00");
-        entry.client = std::make_shared<const EntryClient>(EntryClient{"Acme", "", "", 0});
+        entry.client = share(EntryClient{"Acme", "", "", 0});
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Billit), language == "en" ? "Not yet" : "Nog niet");
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Billable), language == "en" ? "No" : "Nee");
         QCOMPARE(EntryTableModel::cell_text(entry, EntryTableModel::Duration), QStringLiteral("0u 00m"));
@@ -550,9 +550,9 @@ private Q_SLOTS:
             entry.set_start_time(start);
             entry.set_end_time(end);
             entry.description = description;
-            entry.category = std::make_shared<const EntryCategory>(EntryCategory{"Klantwerk", "#0f766e"});
+            entry.category = share(EntryCategory{"Klantwerk", "#0f766e"});
             if (!client.isEmpty())
-                entry.client = std::make_shared<const EntryClient>(EntryClient{client, "BE 0123.456.789", "", 6550});
+                entry.client = share(EntryClient{client, "BE 0123.456.789", "", 6550});
             return entry;
         };
         std::vector<EntryRow> entries = {
@@ -595,8 +595,8 @@ private Q_SLOTS:
         entry.set_start_time("09:00");
         entry.set_end_time("10:00");
         entry.description = text;
-        entry.category = std::make_shared<const EntryCategory>(EntryCategory{text, "#0f766e"});
-        entry.client = std::make_shared<const EntryClient>(EntryClient{text, text, "", -250});
+        entry.category = share(EntryCategory{text, "#0f766e"});
+        entry.client = share(EntryClient{text, text, "", -250});
         const QByteArray body = csv_bytes({entry}).mid(3).split('\n').mid(1).join('\n');
         QCOMPARE(body, "2024-06-03;09:00;10:00;60;" + written + ";" + written + ";" + written + ";" + written +
                            ";Ja;-250\r\n");

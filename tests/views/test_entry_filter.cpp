@@ -11,7 +11,7 @@ Q_DECLARE_METATYPE(PeriodChoice)
 namespace {
 
 EntryRow row(const QString& date, const QString& start, const QString& end, int billable,
-             std::shared_ptr<const EntryClient> client = nullptr, const std::optional<QString>& sender = std::nullopt) {
+             SharedValue<EntryClient> client = nullptr, const std::optional<QString>& sender = std::nullopt) {
     EntryRow entry;
     entry.set_work_date(date);
     entry.set_start_time(start);
@@ -19,12 +19,12 @@ EntryRow row(const QString& date, const QString& start, const QString& end, int 
     entry.billable = billable;
     entry.client = std::move(client);
     if (sender)
-        entry.sender = std::make_shared<const EntrySender>(EntrySender{sender, u""_s, u""_s, u""_s, true});
+        entry.sender = share(EntrySender{sender, u""_s, u""_s, u""_s, true});
     return entry;
 }
 
-std::shared_ptr<const EntryClient> client(qint64 rate_cents) {
-    return std::make_shared<const EntryClient>(EntryClient{u"Klant"_s, QString(), QString(), rate_cents, true});
+SharedValue<EntryClient> client(qint64 rate_cents) {
+    return share(EntryClient{u"Klant"_s, QString(), QString(), rate_cents, true});
 }
 
 } // namespace
