@@ -101,7 +101,8 @@ QByteArray ascii_json_string(const QString& text) {
 }
 
 QString order_line_description(const EntryRow& entry) {
-    return QStringLiteral("%1 - %2 (%3-%4)").arg(entry.work_date(), entry.description, entry.start_time(), entry.end_time());
+    return QStringLiteral("%1 - %2 (%3-%4)")
+        .arg(entry.work_date(), entry.description(), entry.start_time(), entry.end_time());
 }
 
 QByteArray billit_order_body(const ClientRow& customer, const std::vector<EntryRow>& entries, const QDate& order_date) {

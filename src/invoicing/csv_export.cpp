@@ -55,7 +55,7 @@ QByteArray csv_bytes(const std::vector<EntryRow>& entries) {
         append_row(out, {neutralised(entry.work_date()), neutralised(entry.start_time()), neutralised(entry.end_time()),
                          QString::number(safe_minutes_between(entry.start_time(), entry.end_time())),
                          neutralised(entry.customer_name()), neutralised(entry.customer_vat_number()),
-                         neutralised(entry.project_name()), neutralised(entry.description),
+                         neutralised(entry.project_name()), neutralised(entry.description()),
                          entry.billable != 0 ? QStringLiteral("Ja") : QStringLiteral("Nee"),
                          QString::number(entry.customer_hourly_rate_cents())});
     }

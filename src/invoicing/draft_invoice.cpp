@@ -96,7 +96,8 @@ std::vector<DraftSummaryRow> draft_summary(const DraftInvoice& draft) {
 
 QString invoice_line_text(const EntryRow& entry) {
     return QStringLiteral("%1  %2 u  %3  (%4-%5)")
-        .arg(entry.work_date(), hours_text(entry_minutes(entry)), entry.description, entry.start_time(), entry.end_time());
+        .arg(entry.work_date(), hours_text(entry_minutes(entry)), entry.description(), entry.start_time(),
+             entry.end_time());
 }
 
 QString invoice_lines_text(const std::vector<EntryRow>& entries) {

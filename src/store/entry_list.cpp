@@ -87,9 +87,8 @@ public:
             return nullptr;
         auto found = senders_.find(key_);
         if (found == senders_.end()) {
-            auto sender = share(
-                EntrySender{row.optional_text(columns[0]), row.optional_text(columns[1]), row.optional_text(columns[2]),
-                            row.optional_text(columns[3]), plain_name});
+            auto sender = share(EntrySender{row.optional_text(columns[0]), row.optional_text(columns[1]),
+                                            row.optional_text(columns[2]), row.optional_text(columns[3]), plain_name});
             found = senders_.emplace(key_, std::move(sender)).first;
         }
         return found->second;
@@ -126,7 +125,7 @@ public:
         entry.set_work_date_utf8(row.text_bytes(column.date));
         entry.set_start_time_utf8(row.text_bytes(column.start));
         entry.set_end_time_utf8(row.text_bytes(column.end));
-        entry.description = row.text(column.description);
+        entry.set_description_utf8(row.text_bytes(column.description));
         entry.billable = static_cast<int>(row.integer(column.billable));
         entry.set_created_at_utf8(row.text_bytes(column.created));
         entry.set_customer_id(row.optional_integer(column.customer));
@@ -180,10 +179,10 @@ void Database::read_joined_rows(sql::Statement& query, std::vector<EntryRow>& ro
 
         auto category = categories.find(entry.project_id);
         if (category == categories.end())
-            category = categories
-                           .emplace(entry.project_id, share(EntryCategory{
-                                                          row.text(project_name), row.text(project_color)}))
-                           .first;
+            category =
+                categories
+                    .emplace(entry.project_id, share(EntryCategory{row.text(project_name), row.text(project_color)}))
+                    .first;
         entry.category = category->second;
 
         const auto read_client = [&] {
@@ -319,8 +318,7 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
         while (query->step()) {
             // The joined query reads a client without name as the empty text.
             const bool plain = query->is_null(1) || plain_text(*query, 1);
-            auto client = share(
-                EntryClient{query->text(1), query->text(2), query->text(3), query->integer(4), plain});
+            auto client = share(EntryClient{query->text(1), query->text(2), query->text(3), query->integer(4), plain});
             if (!query->is_integer(0) || !clients.emplace(query->integer(0), std::move(client)).second)
                 return std::nullopt;
         }

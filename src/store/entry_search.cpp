@@ -8,10 +8,6 @@ constexpr char32_t ascii_lower(char32_t c) {
     return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
 }
 
-constexpr char16_t ascii_lower16(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
 // The code points of a valid UTF-16 text, ASCII letters lowered.
 void code_points(QStringView text, std::vector<char32_t>& out) {
     out.clear();
@@ -24,6 +20,68 @@ void code_points(QStringView text, std::vector<char32_t>& out) {
             out.push_back(ascii_lower(unit.unicode()));
         }
     }
+}
+
+// The code points of a UTF-8 text, ASCII letters lowered. A byte that starts no valid sequence counts as one
+// code point of its own (the rows matched here are valid UTF-8).
+void code_points(std::string_view text, std::vector<char32_t>& out) {
+    out.clear();
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char lead = byte(at);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (length == 1 || at + length > text.size()) {
+            out.push_back(ascii_lower(lead));
+            ++at;
+            continue;
+        }
+        char32_t point = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            point = (point << 6) | (byte(at + k) & 0x3F);
+        out.push_back(point);
+        at += length;
+    }
+}
+
+void append_utf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Whether `literal` occurs in `text`, each unit of the text with ASCII letters lowered (the literal already is).
+// Units of UTF-16 or bytes of UTF-8 alike: a literal of whole code points cannot match part of one.
+template <typename Unit>
+bool contains_lowered(std::basic_string_view<Unit> text, std::basic_string_view<Unit> literal) {
+    const std::size_t length = literal.size(), size = text.size();
+    if (length == 0)
+        return true;
+    if (length > size)
+        return false;
+    const auto lower = [](Unit c) { return c >= Unit('A') && c <= Unit('Z') ? static_cast<Unit>(c + ('a' - 'A')) : c; };
+    const Unit first = literal[0];
+    for (std::size_t at = 0; at + length <= size; ++at) {
+        if (lower(text[at]) != first)
+            continue;
+        std::size_t k = 1;
+        while (k < length && lower(text[at + k]) == literal[k])
+            ++k;
+        if (k == length)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -50,6 +108,7 @@ LikePattern::LikePattern(const QString& pattern) {
                 substring_ = false;
                 break;
             }
+            append_utf8(c, literal_utf8_);
             if (c > 0xFFFF) {
                 literal_ += QChar::highSurrogate(c);
                 literal_ += QChar::lowSurrogate(c);
@@ -61,30 +120,24 @@ LikePattern::LikePattern(const QString& pattern) {
 }
 
 bool LikePattern::matches(QStringView text) const {
-    if (substring_) {
-        // A plain "%text%": the text anywhere, compared unit by unit (a literal of whole code points cannot
-        // match half of one).
-        const std::size_t length = literal_.size();
-        const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
-        const std::size_t size = static_cast<std::size_t>(text.size());
-        if (length == 0)
-            return true;
-        if (length > size)
-            return false;
-        const char16_t first = literal_[0];
-        for (std::size_t at = 0; at + length <= size; ++at) {
-            if (ascii_lower16(units[at]) != first)
-                continue;
-            std::size_t k = 1;
-            while (k < length && ascii_lower16(units[at + k]) == literal_[k])
-                ++k;
-            if (k == length)
-                return true;
-        }
-        return false;
-    }
+    if (substring_)
+        return contains_lowered(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
+            std::u16string_view(literal_));
     thread_local std::vector<char32_t> points;
     code_points(text, points);
+    return matches_points(points);
+}
+
+bool LikePattern::matches_utf8(std::string_view text) const {
+    if (substring_)
+        return contains_lowered(text, std::string_view(literal_utf8_));
+    thread_local std::vector<char32_t> points;
+    code_points(text, points);
+    return matches_points(points);
+}
+
+bool LikePattern::matches_points(const std::vector<char32_t>& points) const {
     // Wildcard matching with one backtrack point: a later '%' always covers what an earlier one would.
     std::size_t p = 0, t = 0;
     std::size_t star = std::size_t(-1), resume = 0;
@@ -135,7 +188,7 @@ std::optional<std::vector<std::uint32_t>> find_entries(const std::vector<EntryRo
             return false;
         if (project != 0 && entry.project_id != project)
             return true;
-        if (pattern && !pattern->matches(entry.description) && !pattern->matches(entry.customer_name()) &&
+        if (pattern && !pattern->matches_utf8(entry.description_utf8()) && !pattern->matches(entry.customer_name()) &&
             !(entry.mobile_employee() && pattern->matches(*entry.mobile_employee())))
             return true;
         found.push_back(static_cast<std::uint32_t>(at));

@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The entry search, in the store and in memory. The store filters with SQLite's LIKE (no ESCAPE, ASCII letters
@@ -23,10 +25,14 @@ class LikePattern {
 public:
     explicit LikePattern(const QString& pattern);
     bool matches(QStringView text) const;
+    bool matches_utf8(std::string_view text) const; // the same for the text's UTF-8 bytes
 
 private:
+    bool matches_points(const std::vector<char32_t>& points) const;
+
     std::vector<char32_t> pattern_; // code points up to the first NUL, ASCII letters in lower case
     std::u16string literal_;        // the text between the '%'s of a "%text%" pattern without '_'
+    std::string literal_utf8_;      // the same as UTF-8
     bool substring_ = false;        // the pattern is such a "%text%"
 };
 

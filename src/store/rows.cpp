@@ -1,6 +1,9 @@
 #include "store/rows.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -50,8 +53,7 @@ template <typename Text> quint64 pack_moment_of(const Text& text) {
 
 // A text of fixed layout: digits, except for the given characters at the given places. Gives the digits as one
 // number, or nothing when the text has another layout.
-template <typename Text>
-std::optional<quint32> pack_digits(const Text& text, std::string_view layout) {
+template <typename Text> std::optional<quint32> pack_digits(const Text& text, std::string_view layout) {
     if (static_cast<std::size_t>(text.size()) != layout.size())
         return std::nullopt;
     quint32 digits = 0;
@@ -145,13 +147,40 @@ QString unpack_moment(quint64 packed) {
     return text;
 }
 
+Utf8Text::Utf8Text(std::string_view bytes) {
+    if (bytes.empty())
+        return;
+    const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), UINT32_MAX));
+    data_ = new char[sizeof size + size];
+    std::memcpy(data_, &size, sizeof size);
+    std::memcpy(data_ + sizeof size, bytes.data(), size);
+}
+
+std::string_view Utf8Text::bytes() const {
+    if (!data_)
+        return std::string_view();
+    std::uint32_t size = 0;
+    std::memcpy(&size, data_, sizeof size);
+    return std::string_view(data_ + sizeof size, size);
+}
+
+QString Utf8Text::text() const {
+    const std::string_view utf8 = bytes();
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void EntryRow::set_description(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    description_ = Utf8Text(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
 EntryRow::EntryRow(const EntryRow& other)
-    : id(other.id), project_id(other.project_id), description(other.description), category(other.category),
-      client(other.client), sender(other.sender), billable(other.billable), plain_order(other.plain_order),
-      plain_description(other.plain_description), present_(other.present_), start_(other.start_), end_(other.end_),
-      date_(other.date_), customer_id_(other.customer_id_),
-      billit_order_id_(other.billit_order_id_), created_at_(other.created_at_), billed_at_(other.billed_at_),
-      source_id_(other.source_id_), odd_(other.odd_ ? std::make_unique<EntryOddTexts>(*other.odd_) : nullptr) {}
+    : id(other.id), project_id(other.project_id), category(other.category), client(other.client), sender(other.sender),
+      billable(other.billable), plain_order(other.plain_order), plain_description(other.plain_description),
+      present_(other.present_), description_(other.description_), start_(other.start_), end_(other.end_),
+      date_(other.date_), customer_id_(other.customer_id_), billit_order_id_(other.billit_order_id_),
+      created_at_(other.created_at_), billed_at_(other.billed_at_), source_id_(other.source_id_),
+      odd_(other.odd_ ? std::make_unique<EntryOddTexts>(*other.odd_) : nullptr) {}
 
 EntryRow& EntryRow::operator=(const EntryRow& other) {
     if (this != &other)
@@ -258,33 +287,39 @@ QString text_of(std::string_view utf8) {
 } // namespace
 
 void EntryRow::set_work_date(const QString& text) {
-    set_packed(QStringView(text), DATE_LAYOUT, date_, present_, DATE_PACKED,
-               [this]() -> QString& { return odd_texts().work_date; }, [&] { return text; });
+    set_packed(
+        QStringView(text), DATE_LAYOUT, date_, present_, DATE_PACKED,
+        [this]() -> QString& { return odd_texts().work_date; }, [&] { return text; });
 }
 
 void EntryRow::set_start_time(const QString& text) {
-    set_packed(QStringView(text), TIME_LAYOUT, start_, present_, START_PACKED,
-               [this]() -> QString& { return odd_texts().start_time; }, [&] { return text; });
+    set_packed(
+        QStringView(text), TIME_LAYOUT, start_, present_, START_PACKED,
+        [this]() -> QString& { return odd_texts().start_time; }, [&] { return text; });
 }
 
 void EntryRow::set_end_time(const QString& text) {
-    set_packed(QStringView(text), TIME_LAYOUT, end_, present_, END_PACKED,
-               [this]() -> QString& { return odd_texts().end_time; }, [&] { return text; });
+    set_packed(
+        QStringView(text), TIME_LAYOUT, end_, present_, END_PACKED,
+        [this]() -> QString& { return odd_texts().end_time; }, [&] { return text; });
 }
 
 void EntryRow::set_work_date_utf8(std::string_view utf8) {
-    set_packed(utf8, DATE_LAYOUT, date_, present_, DATE_PACKED,
-               [this]() -> QString& { return odd_texts().work_date; }, [&] { return text_of(utf8); });
+    set_packed(
+        utf8, DATE_LAYOUT, date_, present_, DATE_PACKED, [this]() -> QString& { return odd_texts().work_date; },
+        [&] { return text_of(utf8); });
 }
 
 void EntryRow::set_start_time_utf8(std::string_view utf8) {
-    set_packed(utf8, TIME_LAYOUT, start_, present_, START_PACKED,
-               [this]() -> QString& { return odd_texts().start_time; }, [&] { return text_of(utf8); });
+    set_packed(
+        utf8, TIME_LAYOUT, start_, present_, START_PACKED, [this]() -> QString& { return odd_texts().start_time; },
+        [&] { return text_of(utf8); });
 }
 
 void EntryRow::set_end_time_utf8(std::string_view utf8) {
-    set_packed(utf8, TIME_LAYOUT, end_, present_, END_PACKED,
-               [this]() -> QString& { return odd_texts().end_time; }, [&] { return text_of(utf8); });
+    set_packed(
+        utf8, TIME_LAYOUT, end_, present_, END_PACKED, [this]() -> QString& { return odd_texts().end_time; },
+        [&] { return text_of(utf8); });
 }
 
 int EntryRow::compare_date_and_start(const EntryRow& other) const {

@@ -10,8 +10,7 @@
 
 // A value that many rows share and nobody changes, in one word per row (a shared_ptr takes two): the count of
 // its holders lives with the value.
-template <typename T>
-class SharedValue {
+template <typename T> class SharedValue {
 public:
     SharedValue() = default;
     SharedValue(std::nullptr_t) {}
@@ -34,8 +33,7 @@ public:
     const T* operator->() const { return &node_->value; }
     explicit operator bool() const { return node_ != nullptr; }
 
-    template <typename U>
-    friend SharedValue<U> share(U value);
+    template <typename U> friend SharedValue<U> share(U value);
 
 private:
     struct Node {
@@ -46,12 +44,32 @@ private:
 };
 
 // `value`, to be shared by the rows that take copies of the result.
-template <typename T>
-SharedValue<T> share(T value) {
+template <typename T> SharedValue<T> share(T value) {
     SharedValue<T> shared;
     shared.node_ = new typename SharedValue<T>::Node{std::move(value)};
     return shared;
 }
+
+// A text held as its UTF-8 bytes in one allocation with the length in front: for a description of 40 letters
+// about a third of what a QString takes. Empty texts take none.
+class Utf8Text {
+public:
+    Utf8Text() = default;
+    explicit Utf8Text(std::string_view bytes);
+    Utf8Text(const Utf8Text& other) : Utf8Text(other.bytes()) {}
+    Utf8Text(Utf8Text&& other) noexcept : data_(std::exchange(other.data_, nullptr)) {}
+    Utf8Text& operator=(Utf8Text other) noexcept {
+        std::swap(data_, other.data_);
+        return *this;
+    }
+    ~Utf8Text() { delete[] data_; }
+
+    std::string_view bytes() const;
+    QString text() const;
+
+private:
+    char* data_ = nullptr; // the length (a std::uint32_t), then the bytes
+};
 
 // A client: one row of `customers`.
 struct ClientRow {
@@ -102,9 +120,9 @@ struct EntrySender {
 // Texts of an entry that did not fit its compact form (a moment not in the store's own layout): rare, so
 // held apart and only by the rows that need them.
 struct EntryOddTexts {
-    QString work_date;  // when the row's packed date is not set
-    QString start_time; // when the row's packed start is not set
-    QString end_time;   // when the row's packed end is not set
+    QString work_date;                 // when the row's packed date is not set
+    QString start_time;                // when the row's packed start is not set
+    QString end_time;                  // when the row's packed end is not set
     std::optional<QString> created_at; // none: the row's packed moment holds it
     std::optional<QString> billed_at;  // none: see the row's packed moment or its absence
 };
@@ -125,7 +143,6 @@ struct EntryRow {
 
     qint64 id = 0;
     qint64 project_id = 0;
-    QString description;
     SharedValue<EntryCategory> category;
     SharedValue<EntryClient> client;
     SharedValue<EntrySender> sender; // none: nothing sent
@@ -135,6 +152,12 @@ struct EntryRow {
     bool plain_order = false;
     // The description was valid UTF-8 text without NUL characters: memory matches it as the store's search does.
     bool plain_description = false;
+
+    // The description as text, made on each call (a list holds its UTF-8 bytes only).
+    QString description() const { return description_.text(); }
+    std::string_view description_utf8() const { return description_.bytes(); }
+    void set_description(const QString& text);
+    void set_description_utf8(std::string_view utf8) { description_ = Utf8Text(utf8); }
 
     const QString& work_date() const;
     const QString& start_time() const;
@@ -211,6 +234,7 @@ private:
     }
 
     quint8 present_ = 0;
+    Utf8Text description_;
     quint16 start_ = 0; // HHMM as a number, when START_PACKED
     quint16 end_ = 0;   // HHMM as a number, when END_PACKED
     quint32 date_ = 0;  // YYYYMMDD as a number, when DATE_PACKED

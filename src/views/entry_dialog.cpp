@@ -77,7 +77,7 @@ EntryDialog::EntryDialog(const ViewContext& ctx, QWidget* parent, std::optional<
 
     caption(this, grid,
             T(QStringLiteral("Opdracht / taak / uitgevoerd werk"), QStringLiteral("Job / task / work performed")), 4);
-    description_ = new QLineEdit(entry_ ? entry_->description : QString(), this);
+    description_ = new QLineEdit(entry_ ? entry_->description() : QString(), this);
     description_->setObjectName(QStringLiteral("description"));
     description_->setFont(ui_font(11));
     grid->addWidget(description_, 5, 0, Qt::AlignTop);
@@ -202,7 +202,7 @@ QLineEdit* EntryDialog::small_field(QWidget* parent, QGridLayout* row, const QSt
 
 void EntryDialog::fill_like(const EntryRow& row) {
     customer_->setEditText(row.customer_name());
-    description_->setText(row.description);
+    description_->setText(row.description());
     const int category = project_->findText(row.project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (category >= 0)
         project_->setCurrentIndex(category);

@@ -65,7 +65,7 @@ QString EntryTableModel::cell_text(const EntryRow& entry, int column) {
     case Customer:
         return entry.customer_name().isEmpty() ? MISSING_MARK : entry.customer_name();
     case Description:
-        return entry.description;
+        return entry.description();
     case Project:
         return entry.project_name();
     case Duration:

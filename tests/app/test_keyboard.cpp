@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog_gone(dialog));
         const EntryRow entry = fixture.db().entries().front();
         QCOMPARE(entry.customer_name(), u"Beta"_s);
-        QCOMPARE(entry.description, u"Offerte"_s);
+        QCOMPARE(entry.description(), u"Offerte"_s);
         QCOMPARE(entry.work_date() + " " + entry.start_time() + "-" + entry.end_time(), u"2024-06-05 08:00-09:30"_s);
     }
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
         table = fixture.click_row(u"Ontwerp"_s);
         fixture.key(table, Qt::Key_Delete); // yes
         QCOMPARE(fixture.db().entries().size(), 1u);
-        QCOMPARE(fixture.db().entries().front().description, u"Boekhouding"_s);
+        QCOMPARE(fixture.db().entries().front().description(), u"Boekhouding"_s);
 
         // Without a selection the keys do nothing.
         const std::size_t shown = fixture.prompter.shown.size();
@@ -200,7 +200,8 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog_gone(dialog));
         fixture.back_to_window();
         const EntryRow entry = fixture.db().entries().front();
-        QCOMPARE(entry.work_date() + " " + entry.customer_name() + " " + entry.description + " " + entry.project_name(),
+        QCOMPARE(entry.work_date() + " " + entry.customer_name() + " " + entry.description() + " " +
+                     entry.project_name(),
                  u"2024-06-05 Acme Ontwerp "_s + category);
 
         // The dashboard's recent list knows the key too.

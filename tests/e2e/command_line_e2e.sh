@@ -42,19 +42,31 @@ for _ in $(seq 1 150); do
     sleep 0.2
 done
 [ -n "$box" ] || { echo "no box appeared"; kill "$pid"; exit 1; }
-xdotool windowfocus "$box"
-sleep 0.3
-xdotool key --clearmodifiers Return
-sleep 0.5
+# On a loaded machine a key may reach a window before it has the focus: each step is retried until it shows.
+box_open() { xdotool search --onlyvisible --name '^Tavimosto$' 2>/dev/null | grep -qx "$box"; }
+for _ in $(seq 1 10); do
+    xdotool windowfocus "$box" 2>/dev/null || true
+    sleep 0.3
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 20); do
+        box_open || break
+        sleep 0.1
+    done
+    box_open || break
+done
+box_open && { echo "the box did not close"; kill "$pid"; exit 1; }
 main=$(xdotool search --onlyvisible --name '^Tavimosto$' | head -n 1)
 [ -n "$main" ] || { echo "the main window is gone"; kill "$pid"; exit 1; }
 kill -0 "$pid" || { echo "the program ended"; exit 1; }
-xdotool windowfocus "$main"
-sleep 0.3
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 1 100); do
+for _ in $(seq 1 10); do
+    xdotool windowfocus "$main" 2>/dev/null || true
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+q
+    for _ in $(seq 1 30); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then echo "the program did not close"; kill "$pid"; exit 1; fi
 wait "$pid"

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(row.mobile_employee(), std::optional<QString>("Jan"));
         QCOMPARE(row.customer_name(), QStringLiteral("Acme"));
         QCOMPARE(row.project_name(), QStringLiteral("Andere"));
-        QCOMPARE(row.description, QStringLiteral("Montage keuken"));
+        QCOMPARE(row.description(), QStringLiteral("Montage keuken"));
         QCOMPARE(row.billable, 1);
     }
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
     void number_text_is_stored_as_text() {
         StoreFixture store;
         import_hours_message(*store.db, message_of(payload_json({entry_json({{"task", "42.5"}})})));
-        QCOMPARE(entry_by_source(*store.db, "e1").value().description, QStringLiteral("42.5"));
+        QCOMPARE(entry_by_source(*store.db, "e1").value().description(), QStringLiteral("42.5"));
     }
 
     void blank_customer_is_stored_without_client() {
@@ -557,7 +557,7 @@ private Q_SLOTS:
         const HoursImport from_document = import_hours_message(*document_store.db, document.message);
         QVERIFY(!from_document.failure);
         QCOMPARE(from_document.stored, direct.stored);
-        QCOMPARE(entry_by_source(*document_store.db, "2").value().description,
+        QCOMPARE(entry_by_source(*document_store.db, "2").value().description(),
                  QString::fromUtf8("Caf\xC3\xA9 \xF0\x9F\x98\x80 schilderen"));
         QCOMPARE(entry_by_source(*document_store.db, "2").value().customer_name(),
                  QString::fromUtf8("Bakkerij \xC3\x89mile"));

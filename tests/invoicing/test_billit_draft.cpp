@@ -45,7 +45,7 @@ void seed_clients(Database& db) {
     add(acme, "2024-05-20", "09:00", "10:00", QStringLiteral("Oud werk"), 1);
     add(other, "2024-06-04", "09:00", "10:00", QStringLiteral("Brood"), 1);
     for (const EntryRow& entry : db.entries()) {
-        if (entry.description == QLatin1String("Oud werk"))
+        if (entry.description() == QLatin1String("Oud werk"))
             db.mark_entries_billed({entry.id}, 700);
     }
 }
@@ -61,7 +61,7 @@ struct DraftFixture : BillitViewFixture {
 
     EntryRow entry(const QString& description) {
         for (const EntryRow& row : db().entries()) {
-            if (row.description == description)
+            if (row.description() == description)
                 return row;
         }
         qFatal("no entry %s", qPrintable(description));
@@ -84,7 +84,7 @@ struct DraftFixture : BillitViewFixture {
     QString billit_cell(const QString& description) {
         const EntryTableModel* model = table()->entry_model();
         for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->entry(row).description == description)
+            if (model->entry(row).description() == description)
                 return EntryTableModel::cell_text(model->entry(row), EntryTableModel::Billit);
         }
         return QString();

@@ -17,7 +17,7 @@ EntryRow entry(qint64 id, const QString& date, const QString& start, const QStri
     row.set_work_date(date);
     row.set_start_time(start);
     row.set_end_time(end);
-    row.description = description;
+    row.set_description(description);
     return row;
 }
 

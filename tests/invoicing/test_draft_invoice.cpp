@@ -13,13 +13,13 @@ namespace {
 QStringList descriptions(const std::vector<EntryRow>& rows) {
     QStringList texts;
     for (const EntryRow& row : rows)
-        texts << row.description;
+        texts << row.description();
     return texts;
 }
 
 std::optional<EntryRow> entry_named(Database& db, const QString& description) {
     for (const EntryRow& row : db.entries()) {
-        if (row.description == description)
+        if (row.description() == description)
             return row;
     }
     return std::nullopt;
@@ -30,7 +30,7 @@ EntryRow row(const QString& date, const QString& start, const QString& end, cons
     entry.set_work_date(date);
     entry.set_start_time(start);
     entry.set_end_time(end);
-    entry.description = description;
+    entry.set_description(description);
     return entry;
 }
 

@@ -55,7 +55,7 @@ void write_old_store(const QString& path, int entries) {
 QStringList descriptions(Database& db) {
     QStringList list;
     for (const EntryRow& row : db.entries())
-        list << row.description;
+        list << row.description();
     list.sort();
     return list;
 }

@@ -117,7 +117,7 @@ private Q_SLOTS:
 
         const auto rows = db.entries();
         QCOMPARE(rows.size(), std::size_t(1));
-        QCOMPARE(rows[0].description, QStringLiteral("Oud werk"));
+        QCOMPARE(rows[0].description(), QStringLiteral("Oud werk"));
         QCOMPARE(rows[0].customer_name(), QStringLiteral("Acme"));
         QCOMPARE(rows[0].billit_order_id(), std::optional<qint64>(77));
         QVERIFY(!rows[0].billed_at());

@@ -23,7 +23,7 @@ QJsonObject sent(const QString& id) {
 QStringList descriptions(const std::vector<EntryRow>& rows) {
     QStringList texts;
     for (const EntryRow& row : rows)
-        texts << row.description;
+        texts << row.description();
     return texts;
 }
 } // namespace
@@ -88,7 +88,7 @@ private Q_SLOTS:
         }
         QStringList result;
         for (const EntryRow& row : db.entries(search)) {
-            result << (row.customer_id() ? row.description + " " + row.customer_name() : row.description);
+            result << (row.customer_id() ? row.description() + " " + row.customer_name() : row.description());
         }
         QCOMPARE(result, found);
     }
@@ -142,7 +142,7 @@ private Q_SLOTS:
         db.update_entry(one, store.entry("2024-06-04", "08:00", "08:30", "one edited", 2, std::nullopt, 0));
         const EntryRow edited = db.entries().front();
         QCOMPARE(edited.id, one);
-        QCOMPARE(edited.description, QStringLiteral("one edited"));
+        QCOMPARE(edited.description(), QStringLiteral("one edited"));
         QCOMPARE(edited.project_id, 2);
         QCOMPARE(edited.billable, 0);
         QVERIFY(!edited.customer_id());
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(row.end_time(), QStringLiteral("10:00"));
         QCOMPARE(row.mobile_employee_number(), std::optional<QString>("4711"));
         QCOMPARE(row.mobile_company(), std::optional<QString>("2.5"));
-        QCOMPARE(row.description, QString(""));
+        QCOMPARE(row.description(), QString(""));
         QVERIFY(!row.customer_id());
     }
 

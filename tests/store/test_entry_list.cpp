@@ -32,7 +32,7 @@ QString line(const EntryRow& row) {
                        row.work_date(),
                        row.start_time(),
                        row.end_time(),
-                       row.description,
+                       row.description(),
                        QString::number(row.billable),
                        row.created_at(),
                        field(row.customer_id()),
@@ -245,7 +245,7 @@ private Q_SLOTS:
         for (const std::vector<EntryRow>& rows : {db.entries(), db.entries("a", 0)}) {
             std::map<QString, const EntryRow*> by_description;
             for (const EntryRow& row : rows)
-                by_description[row.description] = &row;
+                by_description[row.description()] = &row;
             QCOMPARE(by_description.at("same slot")->sender.get(), by_description.at("afternoon")->sender.get());
             QVERIFY(by_description.at("same slot")->sender);
             QVERIFY(!by_description.at("third in the slot, CAFÉ")->sender);
@@ -393,7 +393,7 @@ private Q_SLOTS:
 
         const auto id_of = [&](const QString& description) {
             for (const EntryRow& row : db.entries())
-                if (row.description == description)
+                if (row.description() == description)
                     return row.id;
             return qint64(-1);
         };

@@ -46,14 +46,14 @@ QStringList tasks(const std::vector<ImportedEntry>& rows) {
 QStringList stored_descriptions(Database& db) {
     QStringList list;
     for (const EntryRow& row : db.entries())
-        list << row.description;
+        list << row.description();
     list.sort();
     return list;
 }
 
 std::optional<qint64> entry_id(Database& db, const QString& description) {
     for (const EntryRow& row : db.entries()) {
-        if (row.description == description)
+        if (row.description() == description)
             return row.id;
     }
     return std::nullopt;
@@ -128,11 +128,11 @@ private Q_SLOTS:
                      c = *entry_id(*store.db, "Taak c");
         store.db->mark_entries_billed({a, c}, 4711);
         const EntryRow edited = *store.db->entry(b);
-        store.db->update_entry(b, EntryValues{edited.customer_id(), edited.project_id, edited.work_date(), "10:00", "12:00",
-                                              "Taak b, aangepast", 0});
+        store.db->update_entry(b, EntryValues{edited.customer_id(), edited.project_id, edited.work_date(), "10:00",
+                                              "12:00", "Taak b, aangepast", 0});
         const EntryRow edited_c = *store.db->entry(c);
-        store.db->update_entry(c, EntryValues{edited_c.customer_id(), edited_c.project_id, edited_c.work_date(), "08:00",
-                                              "09:00", "Taak c, aangepast", 1});
+        store.db->update_entry(c, EntryValues{edited_c.customer_id(), edited_c.project_id, edited_c.work_date(),
+                                              "08:00", "09:00", "Taak c, aangepast", 1});
         store.db->add_entry(store.entry("2024-06-04", "08:00", "09:00", "Eigen werk"));
 
         const std::vector<ImportedEntry> listed = imported_entries(*store.db, "2024-01-01T00:00:00");

@@ -140,7 +140,7 @@ private Q_SLOTS:
         db.add_entry(store.entry("2024-06-15", "10:00", "12:00", "no rate", 1, free));
         db.add_entry(store.entry("2024-07-01", "09:00", "10:00", "july", 1, acme));
         for (const EntryRow& row : db.entries()) {
-            if (row.description == u"billed"_s)
+            if (row.description() == u"billed"_s)
                 db.mark_entries_billed({row.id}, 77);
         }
 

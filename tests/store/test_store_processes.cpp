@@ -176,14 +176,15 @@ class TestStoreProcesses : public QObject {
             seen.insert(id);
             const ExpectedEntry& entry = found->second;
             const bool whole = row.work_date() == entry.work_date && row.start_time() == entry.start_time &&
-                               row.end_time() == entry.end_time && row.description == entry.description &&
+                               row.end_time() == entry.end_time && row.description() == entry.description &&
                                row.customer_name() == entry.customer && row.project_name() == entry.category &&
                                row.billable == entry.billable && row.mobile_employee() == QStringLiteral("Sam") &&
                                row.mobile_company() == QString() && !row.created_at().isEmpty();
             if (!whole) {
                 qWarning("entry %s is not stored whole: %s %s-%s %s / %s / %s", qPrintable(id),
                          qPrintable(row.work_date()), qPrintable(row.start_time()), qPrintable(row.end_time()),
-                         qPrintable(row.description), qPrintable(row.customer_name()), qPrintable(row.project_name()));
+                         qPrintable(row.description()), qPrintable(row.customer_name()),
+                         qPrintable(row.project_name()));
                 return -1;
             }
         }

@@ -98,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(entry.end_time(), to);
         QCOMPARE(entry.customer_name(), QStringLiteral("Acme"));
         QCOMPARE(entry.project_name(), QStringLiteral("Klantwerk"));
-        QCOMPARE(entry.description, QStringLiteral("Montage"));
+        QCOMPARE(entry.description(), QStringLiteral("Montage"));
         QCOMPARE(entry.billable, 1);
         QCOMPARE(view->recent_tree()->model()->index(0, EntryTableModel::Duration).data().toString(), duration);
         QCOMPARE(view->timer_note()->text(), QStringLiteral("Timer opgeslagen."));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         const EntryRow entry = fixture.db().entries().front();
         QCOMPARE(entry.customer_name(), QStringLiteral("Acme"));
         QCOMPARE(entry.project_name(), QStringLiteral("Overleg & voorbereiding"));
-        QCOMPARE(entry.description, QStringLiteral("Overleg"));
+        QCOMPARE(entry.description(), QStringLiteral("Overleg"));
         QCOMPARE(entry.start_time() + "-" + entry.end_time(), QStringLiteral("09:00-09:30"));
     }
 
@@ -230,7 +230,7 @@ private Q_SLOTS:
         type_into(view->timer_desc(), "Oplevering");
         fixture.clock.set(at(5, 11, 0, 0));
         QTest::mouseClick(view->timer_button(), Qt::LeftButton);
-        QCOMPARE(fixture.db().entries().front().description, QStringLiteral("Oplevering"));
+        QCOMPARE(fixture.db().entries().front().description(), QStringLiteral("Oplevering"));
 
         // An emptied field shows the default as its placeholder, and the entry gets it.
         QTest::mouseClick(view->timer_button(), Qt::LeftButton);
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(view->timer_desc()->placeholderText(), QStringLiteral("Timerregistratie"));
         fixture.clock.set(at(5, 11, 30, 0));
         QTest::mouseClick(view->timer_button(), Qt::LeftButton);
-        QCOMPARE(fixture.db().entries().front().description, QStringLiteral("Timerregistratie"));
+        QCOMPARE(fixture.db().entries().front().description(), QStringLiteral("Timerregistratie"));
     }
 
     void description_typed_while_the_store_fails_is_kept() {
@@ -255,7 +255,7 @@ private Q_SLOTS:
         other.exec("ALTER TABLE settings_away RENAME TO settings");
         fixture.clock.set(at(5, 11, 0, 0));
         QTest::mouseClick(view->timer_button(), Qt::LeftButton);
-        QCOMPARE(fixture.db().entries().front().description, QStringLiteral("Montage"));
+        QCOMPARE(fixture.db().entries().front().description(), QStringLiteral("Montage"));
     }
 
     void typed_client_is_never_completed() {

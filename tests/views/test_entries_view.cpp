@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(entry.work_date(), QStringLiteral("2025-03-07"));
         QCOMPARE(entry.start_time(), QStringLiteral("06:00"));
         QCOMPARE(entry.end_time(), QStringLiteral("16:00"));
-        QCOMPARE(entry.description, QStringLiteral("Montage"));
+        QCOMPARE(entry.description(), QStringLiteral("Montage"));
         QCOMPARE(entry.project_name(), QStringLiteral("Klantwerk"));
         QCOMPARE(entry.billable, 0);
         QCOMPARE(entry.customer_name(), QStringLiteral("acme")); // renamed as typed
@@ -197,7 +197,7 @@ private Q_SLOTS:
 
         const EntryRow entry = fixture.db().entries().front();
         QCOMPARE(entry.id, 1);
-        QCOMPARE(entry.description, QStringLiteral("Nieuw"));
+        QCOMPARE(entry.description(), QStringLiteral("Nieuw"));
         QCOMPARE(entry.customer_name(), QStringLiteral("Nieuw BV"));
         QCOMPARE(entry.billit_order_id(), std::optional<qint64>(1234));
         QVERIFY(entry.billed_at().has_value());
@@ -221,7 +221,7 @@ private Q_SLOTS:
         entry.set_work_date("2024-06-03");
         entry.set_start_time("09:00");
         entry.set_end_time("17:30");
-        entry.description = "Werk";
+        entry.set_description("Werk");
         entry.category = share(EntryCategory{"Klantwerk", "#0f766e"});
         entry.set_billit_order_id(1234);
         QStringList texts;
@@ -528,7 +528,7 @@ private Q_SLOTS:
             QTest::keyClicks(description, " en meer");
             QTest::mouseClick(dialog->findChild<QPushButton*>("save"), Qt::LeftButton);
             QCOMPARE(fixture.prompter.texts().value(0), question.arg("wijzigen"));
-            QCOMPARE(fixture.db().entries().front().description,
+            QCOMPARE(fixture.db().entries().front().description(),
                      answer ? QStringLiteral("Gefactureerd en meer") : QStringLiteral("Gefactureerd"));
             // Answered no, the dialog stays open with the typed text, to cancel or to save after all.
             const QPointer<EntryDialog> still(dialog);
@@ -549,7 +549,7 @@ private Q_SLOTS:
             entry.set_work_date("2024-06-03");
             entry.set_start_time(start);
             entry.set_end_time(end);
-            entry.description = description;
+            entry.set_description(description);
             entry.category = share(EntryCategory{"Klantwerk", "#0f766e"});
             if (!client.isEmpty())
                 entry.client = share(EntryClient{client, "BE 0123.456.789", "", 6550});
@@ -594,7 +594,7 @@ private Q_SLOTS:
         entry.set_work_date("2024-06-03");
         entry.set_start_time("09:00");
         entry.set_end_time("10:00");
-        entry.description = text;
+        entry.set_description(text);
         entry.category = share(EntryCategory{text, "#0f766e"});
         entry.client = share(EntryClient{text, text, "", -250});
         const QByteArray body = csv_bytes({entry}).mid(3).split('\n').mid(1).join('\n');

@@ -190,7 +190,7 @@ private Q_SLOTS:
         for (const EntryRow& entry : db.entries()) {
             QCOMPARE(entry.customer_id(), client);
             QCOMPARE(entry.project_id, 2);
-            QCOMPARE(entry.description, u"Bouwen"_s);
+            QCOMPARE(entry.description(), u"Bouwen"_s);
         }
         // The run goes on from now with the same client, category and description.
         QCOMPARE(db.get_setting(settings_keys::TIMER_STARTED), u"2024-06-05T10:15:42"_s);
