@@ -161,6 +161,10 @@ void Database::create_schema() {
     // The reports sum a period's entries from this index alone, without visiting the rows themselves.
     connection_.exec("CREATE INDEX IF NOT EXISTS entries_by_day ON entries (work_date, start_time, end_time, billable,"
                      " project_id, customer_id, billit_order_id, mobile_employee)");
+    // The list of recent imports finds the entries imported before imports were kept as batches by this index
+    // instead of reading every imported entry.
+    connection_.exec("CREATE INDEX IF NOT EXISTS entries_imported_by_creation ON entries (created_at)"
+                     " WHERE mobile_source_id IS NOT NULL");
     // Imports and the entries each stored, so that an import can be undone (import_batches.h).
     connection_.exec("CREATE TABLE IF NOT EXISTS import_batches ("
                      " id INTEGER PRIMARY KEY AUTOINCREMENT,"

@@ -4,6 +4,8 @@
 #include "store/database.h"
 #include "store/sqlite.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* source_word(ImportSource source) {
@@ -50,17 +52,28 @@ void ImportBatch::finish() {
 }
 
 std::vector<ImportedEntry> imported_entries(Database& db, const QString& since) {
+    // An entry counts from when its import was stored, or, imported before imports were kept, from when it was
+    // made. The two halves find them by the import's time (CROSS JOIN keeps SQLite starting from the imports)
+    // and by the entry's own (an index), each without reading older imports. Put in order here: an ORDER BY
+    // would have SQLite walk every entry by id instead.
+#define IMPORTED_COLUMNS                                                                                               \
+    "SELECT e.id, e.mobile_employee, e.work_date, e.start_time, e.end_time, e.description,"                            \
+    " COALESCE(c.name, '') AS customer, COALESCE(p.name, '') AS category, b.id AS batch_id,"                           \
+    " COALESCE(b.imported_at, e.created_at) AS imported_at, b.source_kind, b.entry_count, b.undone_at"
     auto query = db.connection().query(
-        "SELECT e.id, e.mobile_employee, e.work_date, e.start_time, e.end_time, e.description,"
-        " COALESCE(c.name, '') AS customer, COALESCE(p.name, '') AS category, b.id AS batch_id,"
-        " COALESCE(b.imported_at, e.created_at) AS imported_at, b.source_kind, b.entry_count, b.undone_at"
-        " FROM entries e"
-        " LEFT JOIN import_batch_entries l ON l.entry_id = e.id"
-        " LEFT JOIN import_batches b ON b.id = l.batch_id"
-        " LEFT JOIN customers c ON c.id = e.customer_id"
-        " LEFT JOIN projects p ON p.id = e.project_id"
-        " WHERE e.mobile_source_id IS NOT NULL AND COALESCE(b.imported_at, e.created_at) >= :since"
-        " ORDER BY e.id DESC");
+        IMPORTED_COLUMNS " FROM import_batches b"
+                         " CROSS JOIN import_batch_entries l ON l.batch_id = b.id"
+                         " CROSS JOIN entries e ON e.id = l.entry_id"
+                         " LEFT JOIN customers c ON c.id = e.customer_id"
+                         " LEFT JOIN projects p ON p.id = e.project_id"
+                         " WHERE e.mobile_source_id IS NOT NULL AND b.imported_at >= :since"
+                         " UNION ALL " IMPORTED_COLUMNS " FROM entries e"
+                         " LEFT JOIN import_batch_entries l ON l.entry_id = e.id"
+                         " LEFT JOIN import_batches b ON b.id = l.batch_id"
+                         " LEFT JOIN customers c ON c.id = e.customer_id"
+                         " LEFT JOIN projects p ON p.id = e.project_id"
+                         " WHERE e.mobile_source_id IS NOT NULL AND e.created_at >= :since AND b.id IS NULL");
+#undef IMPORTED_COLUMNS
     query->bind(":since", since);
     const int id = query->column("id"), employee = query->column("mobile_employee"), date = query->column("work_date"),
               start = query->column("start_time"), end = query->column("end_time"),
@@ -89,6 +102,8 @@ std::vector<ImportedEntry> imported_entries(Database& db, const QString& since) 
         }
         rows.push_back(std::move(row));
     }
+    std::sort(rows.begin(), rows.end(),
+              [](const ImportedEntry& a, const ImportedEntry& b) { return a.entry_id > b.entry_id; });
     return rows;
 }
 

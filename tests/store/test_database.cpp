@@ -62,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(store.number("SELECT COUNT(*) FROM entries"), 0);
         QCOMPARE(store.number("SELECT COUNT(*) FROM settings"), 0);
         QCOMPARE(store.number("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
-                              " AND sql LIKE '%entries%mobile_source_id%'"),
+                              " AND sql LIKE '%ON entries (mobile_source_id)'"),
                  1);
     }
 

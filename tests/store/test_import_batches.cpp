@@ -115,6 +115,54 @@ private Q_SLOTS:
         QCOMPARE(kept, (QStringList{"message Jan 2", "document Sam 3"}));
     }
 
+    // The list is read in two halves (by batch and by the entry's own time); it must hold exactly the entries
+    // of the one plain query over every imported entry, in the same order, whatever the batches and times.
+    void listed_imports_match_the_plain_query() {
+        StoreFixture store;
+        {
+            auto raw = store.raw();
+            raw->exec("INSERT INTO import_batches (id, imported_at, source_kind, sender, entry_count, undone_at) VALUES"
+                      " (1, '2024-06-01T10:00:00', 'message', 'Jan', 2, NULL),"
+                      " (2, '2024-04-01T10:00:00', 'document', 'Sam', 2, NULL),"
+                      " (3, '2024-06-02T10:00:00', 'document', 'Sam', 1, '2024-06-03T10:00:00');"
+                      "INSERT INTO entries (id, project_id, work_date, start_time, end_time, description, created_at,"
+                      " mobile_source_id, mobile_employee) VALUES"
+                      // recent batch; entry made long before (imported_at counts)
+                      " (1, 1, '2024-06-01', '08:00', '09:00', 'a', '2024-01-01T00:00:00', 'a', 'Jan'),"
+                      " (2, 1, '2024-06-01', '09:00', '10:00', 'b', '2024-06-01T10:00:00', 'b', 'Jan'),"
+                      // old batch; entry made recently (imported_at counts: not listed)
+                      " (3, 1, '2024-04-01', '08:00', '09:00', 'c', '2024-06-02T00:00:00', 'c', 'Sam'),"
+                      " (4, 1, '2024-04-01', '09:00', '10:00', 'd', '2024-04-01T10:00:00', 'd', 'Sam'),"
+                      // without batch: recent, old, exactly at the limit, a number (stored as text) as time
+                      " (5, 1, '2024-05-30', '08:00', '09:00', 'e', '2024-05-30T00:00:00', 'e', 'Piet'),"
+                      " (6, 1, '2024-03-01', '08:00', '09:00', 'f', '2024-03-01T00:00:00', 'f', 'Piet'),"
+                      " (7, 1, '2024-05-05', '08:00', '09:00', 'g', '2024-05-06T12:00:00', 'g', 'Piet'),"
+                      " (8, 1, '2024-05-05', '08:00', '09:00', 'h', 20240601, 'h', 'Piet'),"
+                      // a link to a batch that is gone: the entry's own time counts
+                      " (9, 1, '2024-06-01', '08:00', '09:00', 'i', '2024-06-01T00:00:00', 'i', 'Piet'),"
+                      " (10, 1, '2024-06-01', '08:00', '09:00', 'j', '2023-06-01T00:00:00', 'j', 'Piet'),"
+                      // typed by the user (no sender's id), in a batch or not
+                      " (11, 1, '2024-06-01', '08:00', '09:00', 'k', '2024-06-01T00:00:00', NULL, NULL),"
+                      " (12, 1, '2024-06-01', '08:00', '09:00', 'l', '2024-06-01T00:00:00', NULL, NULL),"
+                      // an undone batch is still listed
+                      " (13, 1, '2024-06-02', '08:00', '09:00', 'm', '2024-06-02T10:00:00', 'm', 'Sam');"
+                      "INSERT INTO import_batch_entries (entry_id, batch_id) VALUES"
+                      " (1, 1), (2, 1), (3, 2), (4, 2), (9, 99), (10, 98), (12, 1), (13, 3)");
+        }
+        const QString since = QStringLiteral("2024-05-06T12:00:00");
+        auto raw = store.raw();
+        auto plain = raw->prepare(
+            "SELECT e.description FROM entries e"
+            " LEFT JOIN import_batch_entries l ON l.entry_id = e.id LEFT JOIN import_batches b ON b.id = l.batch_id"
+            " WHERE e.mobile_source_id IS NOT NULL AND COALESCE(b.imported_at, e.created_at) >= ? ORDER BY e.id DESC");
+        plain->bind_at(1, since);
+        QStringList expected;
+        while (plain->step())
+            expected << plain->text(0);
+        QCOMPARE(expected, (QStringList{"m", "i", "h", "g", "e", "b", "a"}));
+        QCOMPARE(tasks(imported_entries(*store.db, since)), expected);
+    }
+
     void undo_removes_only_unbilled_entries() {
         StoreFixture store;
         QTemporaryDir files;
