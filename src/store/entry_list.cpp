@@ -134,7 +134,10 @@ public:
             entry.set_billed_at(std::nullopt);
         else
             entry.set_billed_at_utf8(row.text_bytes(column.billed));
-        entry.set_mobile_source_id(row.optional_text(column.source));
+        if (row.is_null(column.source))
+            entry.set_mobile_source_id(std::nullopt);
+        else
+            entry.set_mobile_source_id_utf8(row.text_bytes(column.source));
         entry.sender = senders_.get(row, column.sender);
     }
 
@@ -355,6 +358,9 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
             return std::nullopt; // an id twice
         slot = static_cast<std::uint32_t>(place);
     }
+    // The places say all that is needed from here on; the ids go before the rows take their room.
+    const std::size_t listed = ids.size();
+    std::vector<qint64>().swap(ids);
 
     // The search condition is the joined query's without lower(): SQLite's lower() changes only ASCII letters
     // and its LIKE already ignores their case, so both find the same rows, this one without copying texts.
@@ -379,7 +385,7 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
     }
 
     // The whole list is placed straight where it belongs; a filtered one is gathered first, then put in order.
-    std::vector<EntryRow> rows(everything ? ids.size() : 0);
+    std::vector<EntryRow> rows(everything ? listed : 0);
     std::vector<std::pair<std::size_t, std::size_t>> gathered; // (place in the list, index in rows)
     std::size_t read_count = 0;
     EntryReader reader;
@@ -414,7 +420,7 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
                 entry->client = client->second;
         }
     }
-    if (everything && read_count != ids.size())
+    if (everything && read_count != listed)
         return std::nullopt;
 
     if (!everything) {

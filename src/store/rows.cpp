@@ -242,9 +242,19 @@ void EntryRow::set_billed_at_utf8(std::string_view utf8) {
     }
 }
 
-void EntryRow::set_mobile_source_id(std::optional<QString> id) {
-    source_id_ = id ? std::move(*id) : QString();
-    present_ = id ? (present_ | HAS_SOURCE) : (present_ & ~HAS_SOURCE);
+void EntryRow::set_mobile_source_id(const std::optional<QString>& id) {
+    if (!id) {
+        source_id_ = Utf8Text();
+        present_ &= static_cast<quint8>(~HAS_SOURCE);
+        return;
+    }
+    const QByteArray utf8 = id->toUtf8();
+    set_mobile_source_id_utf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+void EntryRow::set_mobile_source_id_utf8(std::string_view utf8) {
+    source_id_ = Utf8Text(utf8);
+    present_ |= HAS_SOURCE;
 }
 
 const QString& EntryRow::work_date() const {

@@ -187,9 +187,10 @@ struct EntryRow {
     void set_billed_at(const std::optional<QString>& text);
     void set_billed_at_utf8(std::string_view utf8);
     std::optional<QString> mobile_source_id() const {
-        return (present_ & HAS_SOURCE) ? std::optional<QString>(source_id_) : std::nullopt;
+        return (present_ & HAS_SOURCE) ? std::optional<QString>(source_id_.text()) : std::nullopt;
     }
-    void set_mobile_source_id(std::optional<QString> id);
+    void set_mobile_source_id(const std::optional<QString>& id);
+    void set_mobile_source_id_utf8(std::string_view utf8); // a sender's id given as the store's bytes
 
     const QString& project_name() const { return category_fields().name; }
     const QString& project_color() const { return category_fields().color; }
@@ -242,7 +243,7 @@ private:
     qint64 billit_order_id_ = 0;
     quint64 created_at_ = 0; // packed moment; 0: empty, or the odd texts hold it
     quint64 billed_at_ = 0;  // packed moment; 0: none, or the odd texts hold it
-    QString source_id_;
+    Utf8Text source_id_;
     std::unique_ptr<EntryOddTexts> odd_;
 };
 
