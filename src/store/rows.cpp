@@ -11,8 +11,7 @@
 
 namespace {
 
-// The layout of a moment as the store writes it: digits, with these characters at these places.
-constexpr std::size_t MOMENT_LENGTH = 19;
+// A packed moment: the digits, the separator's kind and a bit that says it is one (0 is no moment).
 constexpr quint64 PACKED = quint64(1) << 48;
 constexpr quint64 WITH_BLANK = quint64(1) << 47;
 
@@ -24,39 +23,12 @@ char16_t code_of(char c) {
     return static_cast<unsigned char>(c);
 }
 
-template <typename Text> quint64 pack_moment_of(const Text& text) {
-    if (static_cast<std::size_t>(text.size()) != MOMENT_LENGTH)
-        return 0;
-    quint64 digits = 0;
-    quint64 blank = 0;
-    for (std::size_t at = 0; at < MOMENT_LENGTH; ++at) {
-        const char16_t c = code_of(text[at]);
-        if (at == 10) {
-            if (c == u' ')
-                blank = WITH_BLANK;
-            else if (c != u'T')
-                return 0;
-        } else if (at == 4 || at == 7) {
-            if (c != u'-')
-                return 0;
-        } else if (at == 13 || at == 16) {
-            if (c != u':')
-                return 0;
-        } else if (c >= u'0' && c <= u'9') {
-            digits = digits * 10 + (c - u'0');
-        } else {
-            return 0;
-        }
-    }
-    return PACKED | blank | digits;
-}
-
 // A text of fixed layout: digits, except for the given characters at the given places. Gives the digits as one
 // number, or nothing when the text has another layout.
-template <typename Text> std::optional<quint32> pack_digits(const Text& text, std::string_view layout) {
+template <typename Text> std::optional<quint64> pack_digits(const Text& text, std::string_view layout) {
     if (static_cast<std::size_t>(text.size()) != layout.size())
         return std::nullopt;
-    quint32 digits = 0;
+    quint64 digits = 0;
     for (std::size_t at = 0; at < layout.size(); ++at) {
         const char16_t c = code_of(text[at]);
         if (layout[at] == '9') {
@@ -70,7 +42,7 @@ template <typename Text> std::optional<quint32> pack_digits(const Text& text, st
     return digits;
 }
 
-QString unpack_digits(quint32 digits, std::string_view layout) {
+QString unpack_digits(quint64 digits, std::string_view layout) {
     QString text(static_cast<qsizetype>(layout.size()), Qt::Uninitialized);
     for (qsizetype at = text.size() - 1; at >= 0; --at) {
         const char c = layout[static_cast<std::size_t>(at)];
@@ -86,6 +58,16 @@ QString unpack_digits(quint32 digits, std::string_view layout) {
 
 constexpr std::string_view DATE_LAYOUT = "9999-99-99";
 constexpr std::string_view TIME_LAYOUT = "99:99";
+constexpr std::string_view MOMENT_LAYOUT = "9999-99-99T99:99:99";
+constexpr std::string_view MOMENT_WITH_BLANK_LAYOUT = "9999-99-99 99:99:99";
+
+template <typename Text> quint64 pack_moment_of(const Text& text) {
+    if (const std::optional<quint64> digits = pack_digits(text, MOMENT_LAYOUT))
+        return PACKED | *digits;
+    if (const std::optional<quint64> digits = pack_digits(text, MOMENT_WITH_BLANK_LAYOUT))
+        return PACKED | WITH_BLANK | *digits;
+    return 0;
+}
 
 // The text of a packed date. A list is ordered by date, so a loop over it asks for the same day many times in a
 // row: the last answer is kept at hand.
@@ -130,21 +112,7 @@ quint64 pack_moment(std::string_view utf8) {
 QString unpack_moment(quint64 packed) {
     if (!(packed & PACKED))
         return QString();
-    QString text(static_cast<qsizetype>(MOMENT_LENGTH), Qt::Uninitialized);
-    quint64 digits = packed & (WITH_BLANK - 1);
-    for (qsizetype at = static_cast<qsizetype>(MOMENT_LENGTH) - 1; at >= 0; --at) {
-        if (at == 10) {
-            text[at] = (packed & WITH_BLANK) ? u' ' : u'T';
-        } else if (at == 4 || at == 7) {
-            text[at] = u'-';
-        } else if (at == 13 || at == 16) {
-            text[at] = u':';
-        } else {
-            text[at] = QChar(u'0' + static_cast<char16_t>(digits % 10));
-            digits /= 10;
-        }
-    }
-    return text;
+    return unpack_digits(packed & (WITH_BLANK - 1), (packed & WITH_BLANK) ? MOMENT_WITH_BLANK_LAYOUT : MOMENT_LAYOUT);
 }
 
 Utf8Text::Utf8Text(std::string_view bytes) {
