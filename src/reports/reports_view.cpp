@@ -28,6 +28,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <map>
 
 namespace {
 
@@ -83,6 +85,31 @@ QScrollArea* scrolling(QWidget* parent, QWidget* page) {
     page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("report_page") : page->objectName());
     page->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(page->objectName(), ::palette().BG));
     return area;
+}
+
+// One figure card of a page's row: a caption and a value the view fills in (found by its key).
+struct FigureCard {
+    const char* key;
+    QString nl, en;
+};
+
+// The row of figure cards at the top of a page; each value label is kept in `stats` under its key.
+QHBoxLayout* figure_cards(QWidget* parent, std::initializer_list<FigureCard> cards, std::map<QString, QLabel*>& stats) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (const FigureCard& card : cards) {
+        QFrame* frame = panel_frame(parent, QStringLiteral("card_%1").arg(QLatin1String(card.key)));
+        auto* inside = new QVBoxLayout(frame);
+        inside->setContentsMargins(16, 10, 16, 10);
+        inside->setSpacing(4);
+        inside->addWidget(text_label(frame, T(card.nl, card.en), ui_font(8, true), ::palette().MUTED));
+        QLabel* value = text_label(frame, QStringLiteral("0u 00m"), ui_font(16, true), ::palette().INK);
+        value->setObjectName(QStringLiteral("stat_%1").arg(QLatin1String(card.key)));
+        inside->addWidget(value);
+        stats[QLatin1String(card.key)] = value;
+        row->addWidget(frame, 1);
+    }
+    return row;
 }
 
 } // namespace
@@ -174,27 +201,12 @@ QWidget* ReportsView::build_week_page() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto* cards = new QHBoxLayout;
-    cards->setSpacing(12);
-    const struct {
-        const char* key;
-        QString nl, en;
-    } card_texts[] = {{"week_total", QStringLiteral("TOTAAL"), QStringLiteral("TOTAL")},
+    column->addLayout(
+        figure_cards(figures,
+                     {{"week_total", QStringLiteral("TOTAAL"), QStringLiteral("TOTAL")},
                       {"week_billable", QStringLiteral("FACTUREERBAAR"), QStringLiteral("BILLABLE")},
-                      {"week_other", QStringLiteral("NIET FACTUREERBAAR"), QStringLiteral("NOT BILLABLE")}};
-    for (const auto& card : card_texts) {
-        QFrame* frame = panel_frame(figures, QStringLiteral("card_%1").arg(QLatin1String(card.key)));
-        auto* inside = new QVBoxLayout(frame);
-        inside->setContentsMargins(16, 10, 16, 10);
-        inside->setSpacing(4);
-        inside->addWidget(text_label(frame, T(card.nl, card.en), ui_font(8, true), ::palette().MUTED));
-        QLabel* value = text_label(frame, QStringLiteral("0u 00m"), ui_font(16, true), ::palette().INK);
-        value->setObjectName(QStringLiteral("stat_%1").arg(QLatin1String(card.key)));
-        inside->addWidget(value);
-        stats_[QLatin1String(card.key)] = value;
-        cards->addWidget(frame, 1);
-    }
-    column->addLayout(cards);
+                      {"week_other", QStringLiteral("NIET FACTUREERBAAR"), QStringLiteral("NOT BILLABLE")}},
+                     stats_));
 
     // The chart and the days side by side where there is room, else one below the other.
     auto* top = new QWidget(figures);
@@ -257,28 +269,13 @@ QWidget* ReportsView::build_month_page() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto* cards = new QHBoxLayout;
-    cards->setSpacing(12);
-    const struct {
-        const char* key;
-        QString nl, en;
-    } card_texts[] = {{"month_total", QStringLiteral("UREN"), QStringLiteral("HOURS")},
+    column->addLayout(
+        figure_cards(page,
+                     {{"month_total", QStringLiteral("UREN"), QStringLiteral("HOURS")},
                       {"month_billable", QStringLiteral("FACTUREERBAAR"), QStringLiteral("BILLABLE")},
                       {"month_amount", QStringLiteral("BEDRAG"), QStringLiteral("AMOUNT")},
-                      {"month_unbilled", QStringLiteral("NOG TE FACTUREREN"), QStringLiteral("NOT YET BILLED")}};
-    for (const auto& card : card_texts) {
-        QFrame* frame = panel_frame(page, QStringLiteral("card_%1").arg(QLatin1String(card.key)));
-        auto* inside = new QVBoxLayout(frame);
-        inside->setContentsMargins(16, 10, 16, 10);
-        inside->setSpacing(4);
-        inside->addWidget(text_label(frame, T(card.nl, card.en), ui_font(8, true), ::palette().MUTED));
-        QLabel* value = text_label(frame, QStringLiteral("0u 00m"), ui_font(16, true), ::palette().INK);
-        value->setObjectName(QStringLiteral("stat_%1").arg(QLatin1String(card.key)));
-        inside->addWidget(value);
-        stats_[QLatin1String(card.key)] = value;
-        cards->addWidget(frame, 1);
-    }
-    column->addLayout(cards);
+                      {"month_unbilled", QStringLiteral("NOG TE FACTUREREN"), QStringLiteral("NOT YET BILLED")}},
+                     stats_));
 
     month_content_ = new QStackedWidget(page);
     QWidget* table_panel = nullptr;
