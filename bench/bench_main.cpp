@@ -13,6 +13,7 @@
 #include "incoming/hours_reader.h"
 #include "incoming/incoming_view.h"
 #include "invoicing/draft_invoice.h"
+#include "model/hours_model.h"
 #include "reports/reports_view.h"
 #include "store/backups.h"
 #include "store/database.h"
@@ -477,6 +478,25 @@ QJsonObject measure_size(int size, const QString& program) {
         QCoreApplication::processEvents();
     result["full_list_read_ms"] = json(measure([&] { window.db().entries(); }));
     result["refresh_unchanged_ms"] = json(measure([&] { window.refresh_all(); }));
+    // The look for another connection's commit that the window takes every two seconds, when nothing changed,
+    // and when another window added one entry: everything read anew and every view redrawn.
+    result["outside_check_unchanged_ms"] = json(measure([&] { window.model().check_outside_writes(); }));
+    {
+        Database other(db_path(), system_clock());
+        std::vector<double> times;
+        for (int run = 0; run <= RUNS; ++run) {
+            other.add_entry(EntryValues{std::nullopt, other.projects().front().id, QStringLiteral("2024-06-05"),
+                                        QStringLiteral("11:00"), QStringLiteral("12:00"),
+                                        QStringLiteral("Uit een ander venster"), 1});
+            const double taken = elapsed_ms([&] {
+                window.model().check_outside_writes();
+                settle();
+            });
+            if (run > 0)
+                times.push_back(taken);
+        }
+        result["outside_write_shown_ms"] = json(spread_of(times));
+    }
 
     const QJsonObject reports = measure_reports(window);
     for (auto figure = reports.begin(); figure != reports.end(); ++figure)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks the include graph of src/: includes point downward only (app -> views, invoicing, incoming,
-reports -> ui -> store, core), and no circle runs through the files, counting a header and its .cpp as one
+reports -> ui -> model -> store, core), and no circle runs through the files, counting a header and its .cpp as one
 unit (so a window that includes a view whose .cpp includes the window is a circle too).
 Prints what it finds and exits with 1 when anything is wrong."""
 import os
@@ -14,12 +14,13 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ALLOWED = {
     "core": set(),
     "store": {"core"},
-    "ui": {"core", "store"},
-    "views": {"ui", "core", "store", "invoicing", "incoming"},
-    "invoicing": {"ui", "core", "store", "views", "incoming"},
-    "incoming": {"ui", "core", "store", "views", "invoicing"},
-    "reports": {"ui", "core", "store", "views", "invoicing", "incoming"},
-    "app": {"ui", "core", "store", "views", "invoicing", "incoming", "reports"},
+    "model": {"core", "store"},
+    "ui": {"core", "store", "model"},
+    "views": {"ui", "core", "store", "model", "invoicing", "incoming"},
+    "invoicing": {"ui", "core", "store", "model", "views", "incoming"},
+    "incoming": {"ui", "core", "store", "model", "views", "invoicing"},
+    "reports": {"ui", "core", "store", "model", "views", "invoicing", "incoming"},
+    "app": {"ui", "core", "store", "model", "views", "invoicing", "incoming", "reports"},
 }
 
 

@@ -9,6 +9,7 @@
 #include "incoming/document_type.h"
 #include "incoming/incoming_view.h"
 #include "invoicing/billit_view.h"
+#include "model/hours_model.h"
 #include "reports/reports_view.h"
 #include "store/database.h"
 #include "store/settings_keys.h"
@@ -124,6 +125,7 @@ const QStringList& HoursApp::view_keys() {
 HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& prompter)
     : clock_(clock), prompter_(prompter) {
     db_ = std::make_unique<Database>(database_path, clock_);
+    model_ = std::make_unique<HoursModel>(*db_, clock_);
     load_preferences();
     setWindowTitle(APP_NAME);
     register_document_type();
@@ -152,8 +154,9 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
     build_views();
 
     show_view(QStringLiteral("dashboard"));
-    refresh_all();
     timer_presence_ = new TimerPresence(context(), this, dashboard_view_);
+    connect_model();
+    model_->load();
     install_shortcuts(this, add_hours_button_,
                       {[this] { open_entry_dialog(); },
                        [this] {
@@ -167,9 +170,53 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
     tick_.setSingleShot(true);
     connect(&tick_, &QTimer::timeout, this, &HoursApp::timer_tick);
     tick_.start(1000);
+
+    // What another window or program commits to the store shows within two seconds while the window is
+    // visible, and at once when it is activated.
+    outside_check_.setInterval(OUTSIDE_CHECK_MS);
+    connect(&outside_check_, &QTimer::timeout, this, &HoursApp::check_outside_writes);
+    outside_check_.start();
 }
 
 HoursApp::~HoursApp() = default;
+
+void HoursApp::connect_model() {
+    // Which view listens to which change: clients and categories feed the choices and their own views, entries
+    // every view that shows them, the timer the dashboard and the tray; after a restore or another connection's
+    // write every view redraws.
+    HoursModel* model = model_.get();
+    connect(model, &HoursModel::reloaded, this, &HoursApp::redraw_all);
+    connect(model, &HoursModel::clients_changed, this, [this] {
+        dashboard_view_->update_timer_choices(model_->clients(), model_->categories());
+        customers_view_->refresh_customers(*model_->entries());
+    });
+    connect(model, &HoursModel::categories_changed, this, [this] {
+        dashboard_view_->update_timer_choices(model_->clients(), model_->categories());
+        entries_view_->update_filter_choices(model_->categories());
+        projects_view_->refresh_projects(*model_->entries());
+    });
+    connect(model, &HoursModel::entries_changed, this, &HoursApp::refresh_entry_views);
+    connect(model, &HoursModel::timer_changed, this, [this] {
+        dashboard_view_->show_timer_state();
+        timer_presence_->show_state();
+    });
+}
+
+void HoursApp::check_outside_writes() {
+    if (!isVisible() || !db_->is_open())
+        return;
+    try {
+        model_->check_outside_writes();
+    } catch (const StoreError&) {
+        // Busy (another program holds the store): the next look reads it.
+    }
+}
+
+void HoursApp::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        check_outside_writes();
+}
 
 void HoursApp::load_preferences() {
     const QString language = db_->get_setting(settings_keys::APP_LANGUAGE).value_or(QString());
@@ -260,28 +307,22 @@ void HoursApp::register_view(const QString& key, QWidget* view) {
 }
 
 void HoursApp::build_views() {
-    // Built in the order of the sidebar. Every change a view makes to the store runs the refresh cycle.
+    // Built in the order of the sidebar. The views write through the model, whose signals redraw them.
     const ViewContext context = this->context();
     dashboard_view_ = new DashboardView(context);
     register_view(QStringLiteral("dashboard"), dashboard_view_);
-    connect(dashboard_view_, &DashboardView::changed, this, &HoursApp::refresh_all);
     entries_view_ = new EntriesView(context);
     register_view(QStringLiteral("entries"), entries_view_);
-    connect(entries_view_, &EntriesView::changed, this, &HoursApp::refresh_all);
     reports_view_ = new ReportsView(context);
     register_view(QStringLiteral("reports"), reports_view_);
     incoming_view_ = new IncomingView(context);
     register_view(QStringLiteral("mobile"), incoming_view_);
-    connect(incoming_view_, &IncomingView::changed, this, &HoursApp::refresh_all);
     customers_view_ = new CustomersView(context);
     register_view(QStringLiteral("customers"), customers_view_);
-    connect(customers_view_, &CustomersView::changed, this, &HoursApp::refresh_all);
     projects_view_ = new CategoriesView(context);
     register_view(QStringLiteral("projects"), projects_view_);
-    connect(projects_view_, &CategoriesView::changed, this, &HoursApp::refresh_all);
     billit_view_ = new BillitView(context);
     register_view(QStringLiteral("billit"), billit_view_);
-    connect(billit_view_, &BillitView::changed, this, &HoursApp::refresh_all);
     // The entries view's invoicing action leads to the draft invoice of the connected provider, which also
     // gives the button its text.
     label_invoicing_action(*billit_view_);
@@ -290,7 +331,6 @@ void HoursApp::build_views() {
     connect(entries_view_, &EntriesView::invoice_requested, billit_view_, &BillitView::run_invoicing_action);
     settings_view_ = new SettingsView(context);
     register_view(QStringLiteral("settings"), settings_view_);
-    connect(settings_view_, &SettingsView::changed, this, &HoursApp::refresh_all);
 }
 
 void HoursApp::label_invoicing_action(const BillitView& billit) {
@@ -324,31 +364,32 @@ void HoursApp::show_view(const QString& key) {
 }
 
 void HoursApp::refresh_all() {
-    // Choices first (the timer's clients and categories, the entries view's category filter), then every
-    // view from the store: dashboard, entries, clients, category cards. The full entry list is brought up to
-    // date once and handed to every view that shows all entries.
-    const std::vector<CategoryRow> projects = db_->projects();
-    const std::vector<ClientRow> customers = db_->customers();
-    dashboard_view_->update_timer_choices(customers, projects);
-    entries_view_->update_filter_choices(projects);
-    // The list is patched with what this program wrote and read whole only when needed; the views hold it
-    // until the next refresh, which changes it only here and then refreshes them all.
-    if (!entry_list_)
-        entry_list_ = std::make_shared<std::vector<EntryRow>>();
-    db_->update_entry_list(*entry_list_);
-    const std::shared_ptr<const std::vector<EntryRow>> entries = entry_list_;
+    model_->load();
+}
+
+void HoursApp::redraw_all() {
+    // Choices first (the timer's clients and categories, the entries view's category filter), then every view
+    // that shows entries, then the timer.
+    dashboard_view_->update_timer_choices(model_->clients(), model_->categories());
+    entries_view_->update_filter_choices(model_->categories());
+    refresh_entry_views();
+    dashboard_view_->show_timer_state();
+    if (timer_presence_)
+        timer_presence_->show_state();
+}
+
+void HoursApp::refresh_entry_views() {
+    const std::shared_ptr<const std::vector<EntryRow>> entries = model_->entries();
     dashboard_view_->refresh_dashboard(*entries);
     entries_view_->refresh_entries(entries);
     customers_view_->refresh_customers(*entries);
     projects_view_->refresh_projects(*entries);
     reports_view_->refresh_reports();
-    if (timer_presence_)
-        timer_presence_->show_state();
+    incoming_view_->refresh_mobile();
 }
 
 void HoursApp::open_entry_dialog(std::optional<EntryRow> entry) {
-    auto* dialog = new EntryDialog(context(), this, std::move(entry));
-    connect(dialog, &EntryDialog::changed, this, &HoursApp::refresh_all);
+    new EntryDialog(context(), this, std::move(entry));
 }
 
 void HoursApp::timer_tick() {

@@ -22,6 +22,7 @@ class TimerPresence;
 class EntriesView;
 class IncomingView;
 class Database;
+class HoursModel;
 class Prompter;
 class ReportsView;
 class QLabel;
@@ -44,7 +45,8 @@ public:
     const Clock& clock() const { return clock_; }
     Prompter& prompter() { return prompter_; }
     // What the views and dialogs are handed: the store, the clock and the prompter.
-    ViewContext context() { return ViewContext{*db_, clock_, prompter_}; }
+    ViewContext context() { return ViewContext{*model_, *db_, clock_, prompter_}; }
+    HoursModel& model() { return *model_; }
 
     // Places a view in the body under its key; each view is a class of its own.
     void register_view(const QString& key, QWidget* view);
@@ -59,8 +61,14 @@ public:
     // Gives the entries view's invoicing action the text of the provider selected in `billit`, and enables it.
     void label_invoicing_action(const BillitView& billit);
 
-    // The refresh cycle: every change to the store is followed by it.
+    // Everything read anew from the store and every view drawn again (HoursModel::load).
     void refresh_all();
+    // Every view drawn again from the model, after it read everything anew.
+    void redraw_all();
+    // The views that show entries, drawn again after the model's list changed.
+    void refresh_entry_views();
+    // Looks for what another connection wrote (a second window, another program) and shows it.
+    void check_outside_writes();
 
     // Opens the entry dialog for a new entry (nothing) or for the given one.
     void open_entry_dialog(std::optional<EntryRow> entry = std::nullopt);
@@ -86,8 +94,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    static constexpr int OUTSIDE_CHECK_MS = 2000;
+    void connect_model();
     void load_preferences();
     void build_sidebar(QWidget* parent);
     void build_main_area(QWidget* parent);
@@ -96,6 +107,8 @@ private:
     const Clock& clock_;
     Prompter& prompter_;
     std::unique_ptr<Database> db_;
+    std::unique_ptr<HoursModel> model_;
+    QTimer outside_check_; // every two seconds while the window is visible
     std::map<QString, QWidget*> views_;
     std::map<QString, QPushButton*> nav_buttons_;
     QString shown_view_;
@@ -113,6 +126,5 @@ private:
     SettingsView* settings_view_ = nullptr;
     TimerPresence* timer_presence_ = nullptr;
     QTimer tick_;
-    bool tick_failing_ = false;                         // the last tick failed and its error box was shown
-    std::shared_ptr<std::vector<EntryRow>> entry_list_; // every entry, as the views last got it
+    bool tick_failing_ = false; // the last tick failed and its error box was shown
 };

@@ -1,5 +1,7 @@
 #include "incoming/hours_reader.h"
 
+#include "model/hours_model.h"
+
 #include "incoming/incoming_entry.h"
 #include "incoming/json_text.h"
 #include "incoming/lenient_base64.h"
@@ -303,4 +305,15 @@ HoursImport import_hours_document(Database& db, const QString& path) {
     if (read.failure)
         return HoursImport{read.failure, {}};
     return import_hours_payload(db, read.payload, ImportSource::document);
+}
+
+HoursImport import_hours_payload(HoursModel& model, const QJsonObject& payload, ImportSource source) {
+    // An import may add clients and categories besides entries.
+    return model.write(HoursModel::Entries | HoursModel::Clients | HoursModel::Categories,
+                       [&](Database& db) { return import_hours_payload(db, payload, source); });
+}
+
+HoursImport import_hours_document(HoursModel& model, const QString& path) {
+    return model.write(HoursModel::Entries | HoursModel::Clients | HoursModel::Categories,
+                       [&](Database& db) { return import_hours_document(db, path); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/store_write.h"
+
 #include "store/import_batches.h"
 #include "store/rows.h"
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 class Database;
+class HoursModel;
 
 // Reading of the hours that the companion app sends: the hours message (text with the data marker and the
 // base64url-encoded payload), the hours document (a file holding the payload as JSON) and the payload itself,
@@ -76,10 +79,14 @@ QString skipped_entries_text(const HoursImport& result);
 // skipped like an incomplete one. A text that cannot be stored ends the import as a damaged message. Other
 // database errors (StoreError) pass to the caller; the entries stored before stay stored. The entries stored
 // are kept as one import batch of `source`, which can be undone.
-HoursImport import_hours_payload(Database& db, const QJsonObject& payload, ImportSource source = ImportSource::message);
+STORE_WRITE HoursImport import_hours_payload(Database& db, const QJsonObject& payload,
+                                             ImportSource source = ImportSource::message);
+// The same through the model, which then tells the views.
+HoursImport import_hours_payload(HoursModel& model, const QJsonObject& payload,
+                                 ImportSource source = ImportSource::message);
 
 // read_hours_message, then import_hours_payload.
-HoursImport import_hours_message(Database& db, const QString& text);
+STORE_WRITE HoursImport import_hours_message(Database& db, const QString& text);
 
 // True when the last extension of the file name is ".tavimosto" or ".vedorask", in any letter case. A name
 // that is nothing but the extension has none.
@@ -103,4 +110,5 @@ HoursDocument read_hours_document(const QString& path);
 HoursPayload read_hours_document_payload(const QString& path);
 
 // read_hours_document_payload, then import_hours_payload: what the program does with a document it is given.
-HoursImport import_hours_document(Database& db, const QString& path);
+STORE_WRITE HoursImport import_hours_document(Database& db, const QString& path);
+HoursImport import_hours_document(HoursModel& model, const QString& path);

@@ -1,5 +1,7 @@
 #include "incoming/incoming_view.h"
 
+#include "model/hours_model.h"
+
 #include "core/clock.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -179,7 +181,7 @@ bool IncomingView::undo_selected_import() {
                                      QStringLiteral("Clients and categories of the import stay."));
         if (!ctx_.prompter.careful_question(window(), question))
             return false;
-        const BatchUndo done = undo_import_batch(ctx_.db, *batch, ctx_.clock);
+        const BatchUndo done = ctx_.model.undo_import(*batch);
         refresh_mobile();
         Q_EMIT changed();
         QString report =
@@ -234,7 +236,7 @@ bool IncomingView::import_payload(const HoursPayload& read, ImportSource source)
     }
     HoursImport result;
     try {
-        result = import_hours_payload(ctx_.db, read.payload, source);
+        result = import_hours_payload(ctx_.model, read.payload, source);
     } catch (const StoreError& error) {
         // A busy or failing database file. Entries stored before stay stored; the import is reported as
         // failed, so the user can simply import the same message again later.

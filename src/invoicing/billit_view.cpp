@@ -1,5 +1,7 @@
 #include "invoicing/billit_view.h"
 
+#include "model/hours_model.h"
+
 #include "core/clock.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -84,7 +86,7 @@ void BillitView::build_billit() {
         invoicing_provider_var_ = BILLIT;
     } else if (!invoicing_provider_keys().contains(stored)) {
         invoicing_provider_var_ = BILLIT;
-        db.set_setting(PROVIDER_SETTING, BILLIT);
+        ctx_.model.set_setting(PROVIDER_SETTING, BILLIT);
     } else {
         invoicing_provider_var_ = stored;
     }
@@ -309,7 +311,7 @@ bool BillitView::save_billit_settings(bool quiet) {
         prompter.error(window(), invalid.message());
         return false;
     }
-    ctx_.db.set_setting(PARTY_SETTING, credentials.party_id);
+    ctx_.model.set_setting(PARTY_SETTING, credentials.party_id);
     QString protected_key;
     try {
         protected_key = protect_secret(credentials.api_key);
@@ -317,7 +319,7 @@ bool BillitView::save_billit_settings(bool quiet) {
         prompter.error(window(), secret_error_text(error));
         return false;
     }
-    ctx_.db.set_setting(KEY_SETTING, protected_key);
+    ctx_.model.set_setting(KEY_SETTING, protected_key);
     set_status(QStringLiteral("Veilig opgeslagen — nog testen"), ::palette().MUTED);
     if (!quiet)
         prompter.information(window(), QStringLiteral("Je Billit-instellingen zijn veilig opgeslagen op deze pc."));
@@ -406,8 +408,9 @@ void BillitView::create_billit_draft(BillitPreviewDialog& dialog) {
     ids.reserve(draft.entries.size());
     for (const EntryRow& entry : draft.entries)
         ids.push_back(entry.id);
+    std::size_t stamped = 0;
     try {
-        ctx_.db.mark_entries_billed(ids, *outcome.order_id);
+        stamped = ctx_.model.mark_entries_billed(ids, *outcome.order_id).size();
     } catch (const StoreError& error) {
         // The draft exists at Billit by now. The preview closes, so that pressing its button again cannot
         // create a second draft for the same hours; the user is told which draft holds them.
@@ -420,7 +423,14 @@ void BillitView::create_billit_draft(BillitPreviewDialog& dialog) {
     }
     dialog.accept();
     Q_EMIT changed();
-    prompter.information(window(), outcome.message);
+    QString message = outcome.message;
+    // Entries stamped by another window while the draft was made keep the draft they are on.
+    if (stamped < ids.size())
+        message +=
+            QStringLiteral("\n") + QStringLiteral("%1 registratie(s) stonden intussen al op een ander concept en "
+                                                  "zijn niet opnieuw gemarkeerd.")
+                                       .arg(ids.size() - stamped);
+    prompter.information(window(), message);
 }
 
 QString BillitView::status_text() const {

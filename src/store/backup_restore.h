@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/store_write.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -23,5 +25,5 @@ struct RestoreResult {
 // API, in one transaction of the store, `pages_per_step` pages at a time (-1: at once), calling
 // `between_steps` after each step. The store is then brought up to date as at a start. A failure changes
 // nothing in the store.
-RestoreResult restore_backup(Database& db, const QString& backup_path, const QDateTime& now, int pages_per_step = -1,
-                             const std::function<void()>& between_steps = {});
+STORE_WRITE RestoreResult restore_backup(Database& db, const QString& backup_path, const QDateTime& now,
+                                         int pages_per_step = -1, const std::function<void()>& between_steps = {});

@@ -453,6 +453,46 @@ void Database::update_entry(qint64 id, const EntryValues& values) {
     entry_written(id);
 }
 
+namespace {
+// Every stored column of an entry that a write could change, compared as the store holds it.
+bool same_stored_entry(const EntryRow& a, const EntryRow& b) {
+    return a.id == b.id && a.project_id == b.project_id && a.billable == b.billable &&
+           a.customer_id() == b.customer_id() && a.work_date() == b.work_date() && a.start_time() == b.start_time() &&
+           a.end_time() == b.end_time() && a.description_utf8() == b.description_utf8() &&
+           a.billit_order_id() == b.billit_order_id() && a.billed_at() == b.billed_at() &&
+           a.created_at() == b.created_at() && a.mobile_source_id() == b.mobile_source_id() &&
+           a.mobile_employee() == b.mobile_employee();
+}
+} // namespace
+
+Database::SeenWrite Database::check_seen_entry(const EntryRow& seen) {
+    const std::optional<EntryRow> now = entry(seen.id);
+    if (!now)
+        return SeenWrite::gone;
+    return same_stored_entry(*now, seen) ? SeenWrite::written : SeenWrite::changed;
+}
+
+Database::SeenWrite Database::update_seen_entry(const EntryRow& seen, const EntryValues& values) {
+    // The check and the write hold the write lock together, so no other window can slip in between.
+    sql::Transaction transaction(connection_);
+    const SeenWrite found = check_seen_entry(seen);
+    if (found != SeenWrite::written)
+        return found;
+    update_entry(seen.id, values);
+    transaction.commit();
+    return SeenWrite::written;
+}
+
+Database::SeenWrite Database::delete_seen_entry(const EntryRow& seen) {
+    sql::Transaction transaction(connection_);
+    const SeenWrite found = check_seen_entry(seen);
+    if (found != SeenWrite::written)
+        return found;
+    delete_entry(seen.id);
+    transaction.commit();
+    return SeenWrite::written;
+}
+
 void Database::entry_inserted() {
     if (entry_ids_are_row_ids_)
         entry_written(connection_.last_insert_id());
@@ -472,33 +512,39 @@ void Database::delete_entry(qint64 id) {
     entry_written(id);
 }
 
-void Database::mark_entries_billed(const std::vector<qint64>& ids, qint64 order_id) {
+std::vector<qint64> Database::mark_entries_billed(const std::vector<qint64>& ids, qint64 order_id) {
+    std::vector<qint64> stamped;
     if (ids.empty())
-        return;
+        return stamped;
     const QString stamp = clock_.timestamp();
-    // One statement holds as many ids as SQLite allows parameters; a longer list is stamped in several
-    // statements inside one transaction, so that it is still all or nothing.
+    // One transaction: the check for a draft number and the stamp go together, and a long list is still all or
+    // nothing. One statement holds as many ids as SQLite allows parameters.
+    sql::Transaction transaction(connection_);
     const std::size_t per_statement = static_cast<std::size_t>(std::max(1, connection_.parameter_limit() - 2));
-    std::optional<sql::Transaction> transaction;
-    if (ids.size() > per_statement)
-        transaction.emplace(connection_);
     for (std::size_t first = 0; first < ids.size(); first += per_statement) {
         const std::size_t count = std::min(per_statement, ids.size() - first);
-        std::string text = "UPDATE entries SET billit_order_id = ?, billed_at = ? WHERE id IN (";
+        std::string list;
         for (std::size_t i = 0; i < count; ++i)
-            text += i == 0 ? "?" : ",?";
-        text += ")";
-        auto statement = connection_.prepare(text);
+            list += i == 0 ? "?" : ",?";
+        // Not on a draft: no number, or one that reads as 0 (as the draft and the reports count it).
+        const std::string open =
+            " (billit_order_id IS NULL OR CAST(billit_order_id AS INTEGER) = 0) AND id IN (" + list + ")";
+        auto select = connection_.prepare("SELECT id FROM entries WHERE" + open);
+        for (std::size_t i = 0; i < count; ++i)
+            select->bind_at(static_cast<int>(i) + 1, ids[first + i]);
+        while (select->step())
+            stamped.push_back(select->integer(0));
+        auto statement = connection_.prepare("UPDATE entries SET billit_order_id = ?, billed_at = ? WHERE" + open);
         statement->bind_at(1, order_id);
         statement->bind_at(2, stamp);
         for (std::size_t i = 0; i < count; ++i)
             statement->bind_at(static_cast<int>(i) + 3, ids[first + i]);
         statement->run();
     }
-    if (transaction)
-        transaction->commit();
-    for (const qint64 id : ids)
+    transaction.commit();
+    for (const qint64 id : stamped)
         entry_written(id);
+    return stamped;
 }
 
 bool Database::import_mobile_entry(const IncomingEntry& entry) {

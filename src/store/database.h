@@ -3,6 +3,7 @@
 #include "store/rows.h"
 #include "store/sqlite.h"
 #include "store/store_error.h"
+#include "store/store_write.h"
 
 #include <QHash>
 #include <QString>
@@ -30,13 +31,16 @@ public:
 
     // One write transaction around several operations, which then commit together (a whole hours message
     // with one disk sync instead of one per entry). Operations inside keep their own all-or-nothing steps.
-    sql::Transaction write_batch() { return sql::Transaction(connection_); }
+    STORE_WRITE sql::Transaction write_batch() { return sql::Transaction(connection_); }
     // The connection itself, for the store's own readers and writers kept in files of their own (figures,
     // backups). A writer through it must call entries_changed() so the window's list is read again.
     sql::Connection& connection() { return connection_; }
     // Entries were written through connection() in ways update_entry_list() cannot see.
     void entries_changed() { list_written(); }
     const Clock& clock() const { return clock_; }
+    // SQLite's count of commits by other connections (PRAGMA data_version): it changes when another window,
+    // the sqlite3 shell or another program wrote to the store.
+    qint64 data_version();
     // The file was replaced under the connection (a restored backup): brings it up to date as at a start and
     // forgets everything read before.
     void store_replaced();
@@ -46,8 +50,8 @@ public:
     // ---- settings
     std::optional<QString> get_setting(const QString& key);
     // An absent value deletes the key.
-    void set_setting(const QString& key, const std::optional<QString>& value);
-    void set_setting(const QString& key, qint64 value);
+    STORE_WRITE void set_setting(const QString& key, const std::optional<QString>& value);
+    STORE_WRITE void set_setting(const QString& key, qint64 value);
 
     // ---- categories and clients
     // Active categories, by name compared byte for byte.
@@ -56,21 +60,21 @@ public:
     std::vector<ClientRow> customers();
     // Finds a client by VAT number or by name (ASCII case ignored), renaming or reactivating it, or creates
     // it. Nothing when the name is blank.
-    std::optional<qint64> ensure_customer(const QString& name, const QString& vat_number = QString());
-    qint64 add_customer(const QString& name, const QString& vat_number = QString(), const QString& email = QString(),
-                        qint64 hourly_rate_cents = 0);
-    void update_customer(qint64 id, const QString& name, const QString& vat_number = QString(),
-                         const QString& email = QString(), qint64 hourly_rate_cents = 0);
+    STORE_WRITE std::optional<qint64> ensure_customer(const QString& name, const QString& vat_number = QString());
+    STORE_WRITE qint64 add_customer(const QString& name, const QString& vat_number = QString(),
+                                    const QString& email = QString(), qint64 hourly_rate_cents = 0);
+    STORE_WRITE void update_customer(qint64 id, const QString& name, const QString& vat_number = QString(),
+                                     const QString& email = QString(), qint64 hourly_rate_cents = 0);
     // Any client by id, active or not.
     std::optional<ClientRow> customer(qint64 id);
     // Deletes a client that nothing refers to; a client with entries, or the running timer's client, is
     // deactivated instead. The number of the client's entries.
-    int delete_customer(qint64 id);
+    STORE_WRITE int delete_customer(qint64 id);
     // True when the running timer will give its entry to this client.
     bool is_timer_customer(qint64 id);
     int count_customer_entries(qint64 id);
-    void add_project(const QString& name, const QString& color);
-    qint64 ensure_project(const QString& name);
+    STORE_WRITE void add_project(const QString& name, const QString& color);
+    STORE_WRITE qint64 ensure_project(const QString& name);
 
     // ---- entries
     // The text of the joined entry query (parameters :pattern and :project), for measuring it on its own.
@@ -92,24 +96,34 @@ public:
     // row whose order memory cannot see as the store does. True when it read the whole list. One list only:
     // the writes are handed to the first caller.
     bool update_entry_list(std::vector<EntryRow>& list);
-    void add_entry(const EntryValues& values);
-    void update_entry(qint64 id, const EntryValues& values);
-    void delete_entry(qint64 id);
-    void mark_entries_billed(const std::vector<qint64>& ids, qint64 order_id);
+    STORE_WRITE void add_entry(const EntryValues& values);
+    STORE_WRITE void update_entry(qint64 id, const EntryValues& values);
+    STORE_WRITE void delete_entry(qint64 id);
+    // What became of a write that must land only on the entry as the user saw it.
+    enum class SeenWrite { written, changed, gone };
+    // Updates the entry only while it still holds what `seen` (as entry() read it) holds: another window, an
+    // undone import or a restore may have changed or removed it since. Otherwise nothing is written.
+    STORE_WRITE SeenWrite update_seen_entry(const EntryRow& seen, const EntryValues& values);
+    // Deletes the entry only while it still holds what `seen` holds.
+    STORE_WRITE SeenWrite delete_seen_entry(const EntryRow& seen);
+    // Stamps the entries that are not on a draft yet with the draft's number; an entry stamped meanwhile (by
+    // another window) keeps its own. The ids stamped.
+    STORE_WRITE std::vector<qint64> mark_entries_billed(const std::vector<qint64>& ids, qint64 order_id);
     // Takes in one entry sent from the companion app, once only. False when it was refused: no id (absent or
     // blank), an id imported before, or a date or time that is not in a form the store keeps.
-    bool import_mobile_entry(const IncomingEntry& entry);
+    STORE_WRITE bool import_mobile_entry(const IncomingEntry& entry);
     // What became of an entry sent from the companion app.
     enum class MobileEntryOutcome { Added, NoId, ImportedBefore, UnkeptDateOrTime };
     // import_mobile_entry, telling why an entry was refused.
-    MobileEntryOutcome import_mobile_entry_outcome(const IncomingEntry& entry);
+    STORE_WRITE MobileEntryOutcome import_mobile_entry_outcome(const IncomingEntry& entry);
 
 private:
     void create_schema();
     void read_joined_rows(sql::Statement& query, std::vector<EntryRow>& rows);
     std::vector<EntryRow> entries_by_id(const std::vector<qint64>& ids);
     bool patch_entry_list(std::vector<EntryRow>& list, std::vector<qint64> ids);
-    qint64 data_version();
+    // The entry as the user saw it, inside the write transaction: written, changed or gone.
+    SeenWrite check_seen_entry(const EntryRow& seen);
     // The first client by id whose VAT number normalises to `key`, active or not.
     std::optional<ClientRow> customer_with_vat(const QString& key);
     // An entry this connection wrote, for the next update_entry_list().

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/store_write.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -56,4 +58,4 @@ struct BatchUndo {
 BatchUndo preview_import_undo(Database& db, qint64 batch_id);
 // Removes the batch's entries that are not on a draft invoice (billit_order_id empty), in one transaction,
 // and marks the batch undone. Its entries can be imported again afterwards.
-BatchUndo undo_import_batch(Database& db, qint64 batch_id, const Clock& clock);
+STORE_WRITE BatchUndo undo_import_batch(Database& db, qint64 batch_id, const Clock& clock);

@@ -1,5 +1,8 @@
 #include "ui/dialog_prompter.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/language.h"
 
 #include <QColorDialog>
@@ -62,6 +65,27 @@ bool DialogPrompter::choice(QWidget* parent, const QString& title, const QString
     box.setDefaultButton(first_button);
     box.exec();
     return box.clickedButton() == first_button;
+}
+
+int DialogPrompter::choose(QWidget* parent, const QString& title, const QString& text, const QStringList& answers) {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setWindowModality(Qt::WindowModal);
+    box.setIcon(QMessageBox::Warning);
+    std::vector<QAbstractButton*> buttons;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        // The last answer is the way back: Escape gives it.
+        const bool last = i == answers.size() - 1;
+        buttons.push_back(box.addButton(answers[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    }
+    if (!buttons.empty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+        box.setEscapeButton(buttons.back());
+    }
+    box.exec();
+    const auto found = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return found == buttons.end() ? -1 : static_cast<int>(found - buttons.begin());
 }
 
 std::optional<QString> DialogPrompter::open_file(QWidget* parent, const QString& title, const QList<FileType>& types) {

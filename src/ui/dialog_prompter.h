@@ -10,6 +10,7 @@ public:
     std::optional<QString> save_file(QWidget* parent, const QString& title, const QString& proposed_name,
                                      const QString& default_suffix, const QList<FileType>& types) override;
     std::optional<QString> choose_color(QWidget* parent, const QString& title, const QString& initial) override;
+    int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& answers) override;
     bool choice(QWidget* parent, const QString& title, const QString& text, const QString& first,
                 const QString& second) override;
 };

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -41,6 +42,15 @@ public:
         (void)first;
         (void)second;
         return message(Box::Question, parent, title, text);
+    }
+
+    // A question with several named answers (the first is the default); the index of the answer, or -1 when
+    // the box was closed without one. A prompter that cannot name the buttons takes the first answer for yes and
+    // the last for no.
+    virtual int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& answers) {
+        if (answers.isEmpty())
+            return -1;
+        return message(Box::Question, parent, title, text) ? 0 : static_cast<int>(answers.size()) - 1;
     }
 
     void information(QWidget* parent, const QString& text, const QString& title = APP_NAME) {

@@ -1,5 +1,8 @@
 #include "views/backup_panel.h"
 
+#include "model/hours_model.h"
+#include "views/timer_rules.h"
+
 #include "core/clock.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -132,6 +135,26 @@ void BackupPanel::refresh_backups() {
     model_->read_folder(backup_folder(store_path_));
 }
 
+QString BackupPanel::running_timer_note() const {
+    const std::optional<RunningTimer> timer = read_running_timer(ctx_.db);
+    if (!timer)
+        return QString();
+    const QString since = timer->started ? timer->started->toString(QStringLiteral("HH:mm")) : QStringLiteral("?");
+    QString client;
+    for (const ClientRow& row : ctx_.model.clients()) {
+        if (timer->customer_id && row.id == *timer->customer_id)
+            client = row.name;
+    }
+    const QString running = client.isEmpty() ? T(QStringLiteral("De timer loopt sinds %1"),
+                                                 QStringLiteral("The timer has been running since %1"))
+                                                   .arg(since)
+                                             : T(QStringLiteral("De timer loopt sinds %1 voor %2"),
+                                                 QStringLiteral("The timer has been running since %1 for %2"))
+                                                   .arg(since, client);
+    return running + T(QStringLiteral("; hij blijft lopen en gaat mee naar de teruggezette gegevens.\n\n"),
+                       QStringLiteral("; it keeps running and is carried over into the restored data.\n\n"));
+}
+
 bool BackupPanel::restore_selected() {
     const QModelIndex current = table_->selectionModel()->currentIndex();
     if (!current.isValid() || !table_->selectionModel()->isRowSelected(current.row(), QModelIndex()))
@@ -148,12 +171,12 @@ bool BackupPanel::restore_selected() {
                              "Tavimosto first makes a backup of the current data. Continue?"))
                 .arg(current_entries(ctx_.db))
                 .arg(made, row.cells[3]);
-        if (!ctx_.prompter.careful_question(window(), question))
+        if (!ctx_.prompter.careful_question(window(), running_timer_note() + question))
             return false;
         // The day's backup, if still being made, gives way: the restore makes its own of the current data.
         stepper_.stop();
         daily_.reset();
-        const RestoreResult result = restore_backup(ctx_.db, row.file.path, ctx_.clock.now());
+        const RestoreResult result = ctx_.model.restore(row.file.path, ctx_.clock.now());
         refresh_backups();
         switch (result.outcome) {
         case RestoreOutcome::restored:

@@ -42,6 +42,8 @@ Q_SIGNALS:
     void restored();
 
 private:
+    // The line the restore question starts with while a timer runs; empty otherwise.
+    QString running_timer_note() const;
     void step_daily();
     void end_daily();
     void show_failure(const QString& reason);

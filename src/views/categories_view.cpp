@@ -1,5 +1,7 @@
 #include "views/categories_view.h"
 
+#include "model/hours_model.h"
+
 #include "core/language.h"
 #include "core/palette.h"
 #include "core/times.h"
@@ -54,7 +56,7 @@ CategoriesView::CategoriesView(const ViewContext& ctx, QWidget* parent) : QFrame
 }
 
 void CategoriesView::refresh_projects(const std::vector<EntryRow>& entries) {
-    const std::vector<CategoryRow> categories = ctx_.db.projects();
+    const std::vector<CategoryRow>& categories = ctx_.model.categories();
     const WeekBounds week = current_week(ctx_.clock);
     const std::unordered_map<qint64, qint64> minutes = week_minutes_by_category(entries, week);
     auto week_total = [&minutes](qint64 id) {

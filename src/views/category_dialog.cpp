@@ -1,5 +1,7 @@
 #include "views/category_dialog.h"
 
+#include "model/hours_model.h"
+
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
@@ -52,9 +54,9 @@ bool CategoryDialog::save_project() {
         error_->setText(T(QStringLiteral("Vul een categorienaam in."), QStringLiteral("Enter a category name.")));
         return false;
     }
-    const QString color = category_color(static_cast<qsizetype>(ctx_.db.projects().size()));
+    const QString color = category_color(static_cast<qsizetype>(ctx_.model.categories().size()));
     try {
-        ctx_.db.add_project(name, color);
+        ctx_.model.add_category(name, color);
     } catch (const StoreError& error) {
         if (!error.is_unique_violation())
             throw;

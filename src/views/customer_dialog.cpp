@@ -1,5 +1,7 @@
 #include "views/customer_dialog.h"
 
+#include "model/hours_model.h"
+
 #include "core/language.h"
 #include "core/money.h"
 #include "core/palette.h"
@@ -81,9 +83,9 @@ bool CustomerDialog::save_customer() {
     const CustomerForm& form = check.form;
     try {
         if (client_)
-            ctx_.db.update_customer(client_->id, form.name, form.vat_number, form.email, form.hourly_rate_cents);
+            ctx_.model.update_client(client_->id, form.name, form.vat_number, form.email, form.hourly_rate_cents);
         else
-            ctx_.db.add_customer(form.name, form.vat_number, form.email, form.hourly_rate_cents);
+            ctx_.model.add_client(form.name, form.vat_number, form.email, form.hourly_rate_cents);
     } catch (const StoreError& error) {
         if (!error.is_unique_violation())
             throw;

@@ -1,5 +1,7 @@
 #include "views/customers_view.h"
 
+#include "model/hours_model.h"
+
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
@@ -84,7 +86,7 @@ CustomersView::CustomersView(const ViewContext& ctx, QWidget* parent) : QFrame(p
 }
 
 void CustomersView::refresh_customers(const std::vector<EntryRow>& entries) {
-    model_->set_rows(customer_table_rows(ctx_.db.customers(), entries));
+    model_->set_rows(customer_table_rows(ctx_.model.clients(), entries));
 }
 
 std::optional<ClientRow> CustomersView::selected_customer() {
@@ -92,9 +94,9 @@ std::optional<ClientRow> CustomersView::selected_customer() {
     if (selected.isEmpty())
         return std::nullopt;
     const qint64 id = selected.constFirst().data(Qt::UserRole).toLongLong();
-    for (ClientRow& client : ctx_.db.customers()) {
+    for (const ClientRow& client : ctx_.model.clients()) {
         if (client.id == id)
-            return std::move(client);
+            return client;
     }
     return std::nullopt;
 }
@@ -118,7 +120,7 @@ void CustomersView::delete_customer() {
     const int count = ctx_.db.count_customer_entries(client->id);
     if (!ctx_.prompter.warning_question(window(), delete_customer_question(client->name, count)))
         return;
-    ctx_.db.delete_customer(client->id);
+    ctx_.model.delete_client(client->id);
     Q_EMIT changed();
     ctx_.prompter.information(
         window(), T(QStringLiteral("De klant is verwijderd."), QStringLiteral("The client has been deleted.")));

@@ -1,5 +1,7 @@
 #include "views/dashboard_view.h"
 
+#include "model/hours_model.h"
+
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
@@ -243,10 +245,7 @@ QWidget* DashboardView::build_recent_panel() {
     recent_tree_->setObjectName(QStringLiteral("recent_tree"));
     bind_row_keys(
         recent_tree_, [this] { edit_selected(); }, nullptr,
-        [this] {
-            if (EntryDialog* dialog = again_selected_entry(ctx_, window(), recent_tree_))
-                connect(dialog, &EntryDialog::changed, this, &DashboardView::changed);
-        });
+        [this] { again_selected_entry(ctx_, window(), recent_tree_); });
     recent_tree_->set_empty_text(T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     inside->addWidget(recent_tree_, 1);
     return panel;
@@ -297,12 +296,12 @@ void DashboardView::show_timer_fields(const RunningTimer& timer, const std::vect
 void DashboardView::store_description_edit() {
     if (!description_edited_)
         return;
-    Database& db = ctx_.db;
     // The edit counts as stored only once the store has it: a store that fails now (locked by another
-    // program) gets it again at the next tick, on leaving the field or at Stop.
-    if (!db.get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty()) {
+    // program) gets it again at the next tick, on leaving the field or at Stop. It belongs to the run it was
+    // typed for: a run stopped or started anew elsewhere keeps its own description.
+    if (!shown_started_.isEmpty()) {
         const QString description = timer_desc_->text().trimmed();
-        db.set_setting(settings_keys::TIMER_DESCRIPTION, description.isEmpty() ? default_description() : description);
+        ctx_.model.set_timer_description(shown_started_, description.isEmpty() ? default_description() : description);
     }
     description_edited_ = false;
 }
@@ -344,7 +343,6 @@ void DashboardView::toggle_timer() {
 }
 
 void DashboardView::start_timer() {
-    Database& db = ctx_.db;
     const QString project_name = timer_project_->currentText();
     if (project_name.isEmpty()) {
         ctx_.prompter.warning(
@@ -358,7 +356,7 @@ void DashboardView::start_timer() {
         return;
     }
     std::optional<qint64> project_id;
-    for (const CategoryRow& category : db.projects()) {
+    for (const CategoryRow& category : ctx_.model.categories()) {
         if (category.name == project_name) {
             project_id = category.id;
             break;
@@ -366,21 +364,10 @@ void DashboardView::start_timer() {
     }
     if (!project_id)
         return; // the choices come from the same list, so this only happens when the store changed underneath
-    const std::optional<qint64> customer_id = db.ensure_customer(customer_name);
+    const std::optional<qint64> customer_id = ctx_.model.ensure_client(customer_name);
     const QString description = timer_desc_->text().trimmed();
-
-    {
-        // The four keys are one change: a failure half-way must not leave a run without its category.
-        sql::Transaction batch = db.write_batch();
-        db.set_setting(settings_keys::TIMER_STARTED, ctx_.clock.timestamp());
-        db.set_setting(settings_keys::TIMER_PROJECT, *project_id);
-        db.set_setting(settings_keys::TIMER_CUSTOMER, customer_id ? QString::number(*customer_id) : QString());
-        db.set_setting(settings_keys::TIMER_DESCRIPTION, description.isEmpty() ? default_description() : description);
-        batch.commit();
-    }
     description_edited_ = false;
-
-    show_running_look();
+    ctx_.model.start_timer(*project_id, customer_id, description.isEmpty() ? default_description() : description);
     timer_note_->setText(customer_name + QStringLiteral("  •  ") + project_name);
 }
 
@@ -405,28 +392,16 @@ void DashboardView::stop_timer() {
 }
 
 void DashboardView::finish_stop(const QDateTime& end) {
-    Database& db = ctx_.db;
-    const std::optional<RunningTimer> timer = read_running_timer(db);
+    const std::optional<RunningTimer> timer = read_running_timer(ctx_.db);
     if (!timer)
         return; // stopped meanwhile (by another instance)
     const std::vector<EntryValues> entries = stopped_timer_entries(*timer, end, default_description());
-    {
-        // The entries and the end of the run are one change: a failure leaves the timer running.
-        sql::Transaction batch = db.write_batch();
-        for (const EntryValues& values : entries)
-            db.add_entry(values);
-        for (const QLatin1String key : {settings_keys::TIMER_STARTED, settings_keys::TIMER_PROJECT,
-                                        settings_keys::TIMER_CUSTOMER, settings_keys::TIMER_DESCRIPTION})
-            db.set_setting(key, std::nullopt);
-        batch.commit();
-    }
-
+    ctx_.model.stop_timer(entries);
     show_idle_look();
     timer_note_->setText(entries.size() == 1 ? T(QStringLiteral("Timer opgeslagen."), QStringLiteral("Timer saved."))
                                              : T(QStringLiteral("Timer opgeslagen als %1 registraties, één per dag."),
                                                  QStringLiteral("Timer saved as %1 entries, one per day."))
                                                    .arg(entries.size()));
-    Q_EMIT changed();
 }
 
 void DashboardView::show_running_look() {
@@ -448,24 +423,38 @@ void DashboardView::show_idle_look() {
 
 void DashboardView::timer_tick() {
     store_description_edit();
+    show_timer_state();
+}
+
+void DashboardView::show_timer_state() {
     const std::optional<RunningTimer> timer = read_running_timer(ctx_.db);
     if (!timer) {
         timer_label_->setText(QStringLiteral("00:00:00"));
+        if (running_shown_) {
+            // Stopped elsewhere (another window, a restore): the panel is free again.
+            show_idle_look();
+            description_edited_ = false;
+            timer_desc_->clear();
+        }
+        shown_started_.clear();
         return;
     }
     timer_label_->setText(elapsed_text(timer_elapsed_seconds(*timer, ctx_.clock.now())));
-    // The first tick of a run this window did not start (after a restart, or started elsewhere) shows
-    // what the run will save.
-    if (!running_shown_) {
-        show_timer_fields(*timer, ctx_.db.projects());
+    const QString started = ctx_.db.get_setting(settings_keys::TIMER_STARTED).value_or(QString());
+    // The first look at a run this window did not start (after a restart, started elsewhere, or another run
+    // than the one shown) shows what the run will save.
+    if (!running_shown_ || started != shown_started_) {
+        if (started != shown_started_ && !shown_started_.isEmpty())
+            description_edited_ = false;
+        shown_started_ = started;
+        show_timer_fields(*timer, ctx_.model.categories());
         timer_note_->setText(timer_customer_->currentText() + QStringLiteral("  •  ") + timer_project_->currentText());
     }
     show_running_look();
 }
 
 void DashboardView::edit_selected() {
-    if (EntryDialog* dialog = edit_selected_entry(ctx_, window(), recent_tree_))
-        connect(dialog, &EntryDialog::changed, this, &DashboardView::changed);
+    edit_selected_entry(ctx_, window(), recent_tree_);
 }
 
 QString DashboardView::last_used_text() const {
@@ -489,7 +478,6 @@ void DashboardView::start_with_last_used() {
 
 void DashboardView::discard_idle(const QDateTime& idle_began) {
     store_description_edit();
-    discard_idle_time(ctx_.db, idle_began, ctx_.clock.now(), default_description());
+    discard_idle_time(ctx_.model, idle_began, ctx_.clock.now(), default_description());
     timer_tick();
-    Q_EMIT changed();
 }

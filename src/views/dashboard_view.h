@@ -34,6 +34,8 @@ public:
     void toggle_timer();
     // One tick of the once-a-second clock: the elapsed time from the stored start.
     void timer_tick();
+    // The timer panel as the store has it: running (with what Stop will save) or idle.
+    void show_timer_state();
     // Stores a description typed while the timer runs (also done on leaving the field and every tick).
     void store_description_edit();
     // Opens the entry dialog for the recent list's selected entry (also on a double-click).
@@ -58,10 +60,6 @@ public:
     QLineEdit* timer_desc() const { return timer_desc_; }
     QPushButton* timer_button() const { return timer_button_; }
 
-Q_SIGNALS:
-    // The store changed (the timer became an entry, or an entry was saved); the owner runs the refresh cycle.
-    void changed();
-
 private:
     void start_timer();
     void stop_timer();
@@ -75,6 +73,7 @@ private:
     QWidget* build_recent_panel();
 
     ViewContext ctx_;
+    QString shown_started_; // the stored start of the run the panel shows; empty while idle
     QLabel* timer_label_ = nullptr;
     QLabel* timer_note_ = nullptr;
     QComboBox* timer_customer_ = nullptr;

@@ -1,5 +1,7 @@
 #include "views/entries_view.h"
 
+#include "model/hours_model.h"
+
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
@@ -306,8 +308,23 @@ void EntriesView::delete_selected() {
                 .arg(*entry->billit_order_id()),
             T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
         return;
-    ctx_.db.delete_entry(entry->id);
-    Q_EMIT changed();
+    // Only the entry as the question showed it: one changed or removed elsewhere meanwhile stays as it is now.
+    switch (ctx_.model.delete_entry(*entry)) {
+    case Database::SeenWrite::written:
+        Q_EMIT changed();
+        break;
+    case Database::SeenWrite::changed:
+        ctx_.prompter.warning(window(),
+                              T(QStringLiteral("Deze registratie is intussen elders gewijzigd en is niet verwijderd. "
+                                               "Bekijk ze opnieuw voor je ze verwijdert."),
+                                QStringLiteral("This entry was changed elsewhere in the meantime and was not deleted. "
+                                               "Look at it again before you delete it.")));
+        break;
+    case Database::SeenWrite::gone:
+        ctx_.prompter.information(window(), T(QStringLiteral("Deze registratie was intussen elders al verwijderd."),
+                                              QStringLiteral("This entry was already removed elsewhere.")));
+        break;
+    }
 }
 
 void EntriesView::export_csv() {
@@ -341,7 +358,7 @@ void EntriesView::export_csv() {
         for (int row = 0; row < model->rowCount(); ++row)
             rows.push_back(model->entry(row));
     } else {
-        rows = ctx_.db.entries();
+        rows = *ctx_.model.entries();
     }
     if (const std::optional<QString> failure = write_csv(*path, rows)) {
         ctx_.prompter.error(window(), QStringLiteral("De CSV-export is mislukt.\n%1").arg(*failure));

@@ -1,5 +1,7 @@
 #include "views/entry_dialog.h"
 
+#include "model/hours_model.h"
+
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
@@ -25,8 +27,8 @@
 #include <QVBoxLayout>
 
 EntryDialog::EntryDialog(const ViewContext& ctx, QWidget* parent, std::optional<EntryRow> entry)
-    : QDialog(parent), ctx_(ctx), entry_(std::move(entry)), customers_(ctx.db.customers()),
-      projects_(ctx.db.projects()) {
+    : QDialog(parent), ctx_(ctx), entry_(std::move(entry)), customers_(ctx.model.clients()),
+      projects_(ctx.model.categories()) {
     const Palette& p = ::palette();
     const QString title = entry_ ? T(QStringLiteral("Registratie bewerken"), QStringLiteral("Edit entry"))
                                  : T(QStringLiteral("Uren toevoegen"), QStringLiteral("Add hours"));
@@ -237,21 +239,55 @@ bool EntryDialog::save() {
                       .arg(*entry_->billit_order_id())))
         return false;
 
-    Database& db = ctx_.db;
     EntryValues values;
-    values.customer_id = db.ensure_customer(form.customer_name);
+    values.customer_id = ctx_.model.ensure_client(form.customer_name);
     values.project_id = project->id;
     values.work_date = form.work_date;
     values.start_time = form.start_time;
     values.end_time = form.end_time;
     values.description = form.description;
     values.billable = form.billable;
-    if (entry_)
-        db.update_entry(entry_->id, values);
-    else
-        db.add_entry(values);
+    if (entry_ && !store_edit(values))
+        return false;
+    if (!entry_)
+        ctx_.model.add_entry(values);
     Q_EMIT changed();
     accept();
+    return true;
+}
+
+bool EntryDialog::store_edit(const EntryValues& values) {
+    Database::SeenWrite outcome = ctx_.model.update_entry(*entry_, values);
+    // Changed or removed elsewhere since the dialog opened (another window, an undone import, a restore):
+    // nothing was written, and the user chooses what becomes of the typed values.
+    while (outcome != Database::SeenWrite::written) {
+        const bool gone = outcome == Database::SeenWrite::gone;
+        const QString save_new =
+            T(QStringLiteral("Als nieuwe registratie opslaan"), QStringLiteral("Save as new entry"));
+        const QString overwrite = T(QStringLiteral("Overschrijven"), QStringLiteral("Overwrite"));
+        const QString back = T(QStringLiteral("Terug"), QStringLiteral("Back"));
+        const QString text =
+            gone ? T(QStringLiteral("Deze registratie is intussen elders verwijderd (in een ander venster, door een "
+                                    "ongedaan gemaakte import of een teruggezette reservekopie). Je wijzigingen zijn "
+                                    "nog niet opgeslagen."),
+                     QStringLiteral("This entry was removed elsewhere in the meantime (in another window, by an undone "
+                                    "import or a restored backup). Your changes are not saved yet."))
+                 : T(QStringLiteral("Deze registratie is intussen elders gewijzigd (in een ander venster of door een "
+                                    "teruggezette reservekopie). Je wijzigingen zijn nog niet opgeslagen."),
+                     QStringLiteral("This entry was changed elsewhere in the meantime (in another window or by a "
+                                    "restored backup). Your changes are not saved yet."));
+        const QStringList answers = gone ? QStringList{save_new, back} : QStringList{save_new, overwrite, back};
+        const int chosen = ctx_.prompter.choose(this, APP_NAME, text, answers);
+        if (chosen < 0 || answers[chosen] == back)
+            return false;
+        if (answers[chosen] == save_new) {
+            ctx_.model.add_entry(values);
+            return true;
+        }
+        if (ctx_.model.overwrite_entry(entry_->id, values))
+            return true;
+        outcome = Database::SeenWrite::gone; // removed while the question was open
+    }
     return true;
 }
 

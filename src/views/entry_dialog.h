@@ -43,6 +43,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Writes the edit over the entry as the dialog opened it, asking when it changed elsewhere meanwhile. False
+    // when the user went back to the dialog.
+    bool store_edit(const EntryValues& values);
     // The fields as they are now, to tell whether the user typed anything since the dialog opened.
     QStringList field_texts() const;
 

@@ -1,5 +1,7 @@
 #include "views/settings_view.h"
 
+#include "model/hours_model.h"
+
 #include "core/colors.h"
 #include "core/language.h"
 #include "core/palette.h"
@@ -194,10 +196,9 @@ bool SettingsView::save_app_settings() {
                             T(QStringLiteral("Kies geldige kleuren."), QStringLiteral("Choose valid colours.")));
         return false;
     }
-    Database& db = ctx_.db;
-    db.set_setting(settings_keys::APP_LANGUAGE, language);
-    db.set_setting(settings_keys::THEME_PRIMARY, primary_);
-    db.set_setting(settings_keys::THEME_SIDEBAR, sidebar_);
+    ctx_.model.set_setting(settings_keys::APP_LANGUAGE, language);
+    ctx_.model.set_setting(settings_keys::THEME_PRIMARY, primary_);
+    ctx_.model.set_setting(settings_keys::THEME_SIDEBAR, sidebar_);
     ctx_.prompter.information(window(),
                               T(QStringLiteral("Instellingen opgeslagen. Sluit Tavimosto en open de app opnieuw."),
                                 QStringLiteral("Settings saved. Close Tavimosto and reopen the app.")));

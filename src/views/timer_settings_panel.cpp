@@ -1,5 +1,7 @@
 #include "views/timer_settings_panel.h"
 
+#include "model/hours_model.h"
+
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
@@ -67,10 +69,10 @@ TimerSettingsPanel::TimerSettingsPanel(const ViewContext& ctx, QWidget* parent) 
     column->addWidget(close_to_tray_);
 
     connect(warn_hours_, &QSpinBox::valueChanged, this,
-            [this](int hours) { ctx_.db.set_setting(settings_keys::TIMER_WARN_HOURS, hours); });
+            [this](int hours) { ctx_.model.set_setting(settings_keys::TIMER_WARN_HOURS, hours); });
     connect(idle_minutes_, &QSpinBox::valueChanged, this,
-            [this](int minutes) { ctx_.db.set_setting(settings_keys::TIMER_IDLE_MINUTES, minutes); });
+            [this](int minutes) { ctx_.model.set_setting(settings_keys::TIMER_IDLE_MINUTES, minutes); });
     connect(close_to_tray_, &QCheckBox::toggled, this, [this](bool on) {
-        ctx_.db.set_setting(settings_keys::CLOSE_TO_TRAY, on ? QStringLiteral("1") : QStringLiteral("0"));
+        ctx_.model.set_setting(settings_keys::CLOSE_TO_TRAY, on ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }

@@ -1,5 +1,7 @@
 #include "views/timer_watch.h"
 
+#include "model/hours_model.h"
+
 #include "core/clock.h"
 #include "core/date_input.h"
 #include "core/invalid_value.h"
@@ -131,4 +133,15 @@ void discard_idle_time(Database& db, const QDateTime& idle_began, const QDateTim
         db.add_entry(values);
     db.set_setting(settings_keys::TIMER_STARTED, timestamp_text(now));
     batch.commit();
+}
+
+void discard_idle_time(HoursModel& model, const QDateTime& idle_began, const QDateTime& now,
+                       const QString& default_description) {
+    const std::optional<RunningTimer> timer = read_running_timer(model.store());
+    if (!timer)
+        return;
+    std::vector<EntryValues> entries;
+    if (timer->started && clock_seconds_between(*timer->started, idle_began) > 0)
+        entries = stopped_timer_entries(*timer, idle_began, default_description);
+    model.restart_timer(entries, timestamp_text(now));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/store_write.h"
+
 #include "views/timer_rules.h"
 
 #include <QDateTime>
@@ -7,6 +9,7 @@
 #include <optional>
 
 class Database;
+class HoursModel;
 
 // What the user chose around the timer, with the defaults for settings never written.
 struct TimerWatchSettings {
@@ -57,5 +60,8 @@ private:
 // Takes idle time off a running timer: the run so far becomes entries ending when the idle time began (by the
 // midnight rule of stopped_timer_entries), and the timer starts again at `now` with the same client, category
 // and description. Nothing happens when the timer no longer runs.
-void discard_idle_time(Database& db, const QDateTime& idle_began, const QDateTime& now,
+STORE_WRITE void discard_idle_time(Database& db, const QDateTime& idle_began, const QDateTime& now,
+                                   const QString& default_description);
+// The same through the model, which then tells the views.
+void discard_idle_time(HoursModel& model, const QDateTime& idle_began, const QDateTime& now,
                        const QString& default_description);

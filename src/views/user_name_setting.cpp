@@ -1,5 +1,7 @@
 #include "views/user_name_setting.h"
 
+#include "model/hours_model.h"
+
 #include "core/language.h"
 #include "core/palette.h"
 #include "store/database.h"
@@ -43,5 +45,5 @@ void UserNameSetting::store_name() {
     const QString stored = ctx_.db.get_setting(settings_keys::USER_NAME).value_or(QString());
     if (name == stored)
         return;
-    ctx_.db.set_setting(settings_keys::USER_NAME, name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+    ctx_.model.set_setting(settings_keys::USER_NAME, name.isEmpty() ? std::nullopt : std::optional<QString>(name));
 }

@@ -278,8 +278,8 @@ private Q_SLOTS:
             {hours_entry("e1"), hours_entry("e2", "10:00", "11:00", R"(,"task":"\ud800")"), hours_entry("e3")});
         QVERIFY(!f.view->import_whatsapp_message(hours_message(json)));
         QCOMPARE(f.prompter().texts(), QStringList{"Het WhatsApp-bericht is beschadigd of onvolledig."});
-        QCOMPARE(stored_count(f), 1); // the entry before it stays stored
-        QCOMPARE(f.view->model()->rowCount(), 0);
+        QCOMPARE(stored_count(f), 1); // the entry before it stays stored, and the list shows it
+        QCOMPARE(f.view->model()->rowCount(), 1);
         QCOMPARE(f.view->status_line()->text(), QStringLiteral("Wacht op een ontvangen document"));
     }
 

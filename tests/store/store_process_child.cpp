@@ -12,6 +12,10 @@
 //   store_process_child restore <backup> <ms>  restores the backup a page at a time, pausing that long after
 //                                              each page; prints "copying" after the first page, then the
 //                                              outcome's number
+//   store_process_child add <description>      adds an entry (2024-06-05 13:00-14:00, the first category) and
+//                                              prints "added <id>"
+//   store_process_child delete <id>            deletes the entry; prints "deleted"
+//   store_process_child undo                   undoes the newest import; prints "removed <count>"
 //
 // It ends with status 0 when all went well, 2 on a database error (printed as "store error <code>") and 3
 // on any other failure.
@@ -20,6 +24,7 @@
 #include "store/backup_restore.h"
 #include "store/backups.h"
 #include "store/database.h"
+#include "store/import_batches.h"
 #include "store/paths.h"
 #include "store/sqlite.h"
 #include "store/store_error.h"
@@ -97,6 +102,42 @@ int restore(const QString& backup, int pause_ms) {
     return 0;
 }
 
+// Waits for "go" on standard input, then runs `write` on the store.
+template <class Write> int after_go(Write&& write) {
+    Database db(db_path(), system_clock());
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    write(db);
+    return 0;
+}
+
+int add_entry(const QString& description) {
+    return after_go([&](Database& db) {
+        const std::vector<CategoryRow> categories = db.projects();
+        db.add_entry(EntryValues{std::nullopt, categories.empty() ? 0 : categories.front().id,
+                                 QStringLiteral("2024-06-05"), QStringLiteral("13:00"), QStringLiteral("14:00"),
+                                 description, 1});
+        std::cout << "added " << db.connection().last_insert_id() << std::endl;
+    });
+}
+
+int delete_entry(qint64 id) {
+    return after_go([&](Database& db) {
+        db.delete_entry(id);
+        std::cout << "deleted" << std::endl;
+    });
+}
+
+int undo_newest_import() {
+    return after_go([&](Database& db) {
+        auto newest = db.connection().query("SELECT MAX(id) FROM import_batches");
+        newest->step();
+        const BatchUndo done = undo_import_batch(db, newest->integer(0), system_clock());
+        std::cout << "removed " << done.removed << std::endl;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +151,12 @@ int main(int argc, char** argv) {
             return daily_backup(std::stoi(argv[2]));
         if (mode == "restore" && argc == 4)
             return restore(QString::fromLocal8Bit(argv[2]), std::stoi(argv[3]));
+        if (mode == "add" && argc == 3)
+            return add_entry(QString::fromLocal8Bit(argv[2]));
+        if (mode == "delete" && argc == 3)
+            return delete_entry(std::stoll(argv[2]));
+        if (mode == "undo" && argc == 2)
+            return undo_newest_import();
     } catch (const StoreError& error) {
         std::cerr << "store error " << error.extended_code() << ": " << error.what() << std::endl;
         return 2;
@@ -118,7 +165,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::cerr << "usage: store_process_child import <document>... | hold <milliseconds> | daily <milliseconds> |"
-                 " restore <backup> <milliseconds>"
+                 " restore <backup> <milliseconds> | add <description> | delete <id> | undo"
               << std::endl;
     return 3;
 }

@@ -26,6 +26,7 @@ public:
     QStringList dialog_titles;                    // titles of the file and colour dialogs, in order
     QList<QList<FileType>> dialog_types;          // file types of the file dialogs
     QStringList proposed_names;                   // proposed names of the save dialogs
+    std::deque<int> choices;                      // choose(): the index answered; the first when empty
     std::function<void(const Shown&)> on_message; // runs while a box is "open"
 
     bool message(Box kind, QWidget* parent, const QString& title, const QString& text) override {
@@ -40,6 +41,19 @@ public:
         answers.pop_front();
         return answer;
     }
+
+    int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& answers) override {
+        shown.push_back({Box::WarningQuestion, parent, title, text});
+        choice_answers << answers;
+        if (on_message)
+            on_message(shown.back());
+        if (choices.empty())
+            return 0;
+        const int answer = choices.front();
+        choices.pop_front();
+        return answer;
+    }
+    QList<QStringList> choice_answers; // the answers each choose() offered
 
     std::optional<QString> open_file(QWidget*, const QString& title, const QList<FileType>& types) override {
         dialog_titles << title;

@@ -1,5 +1,6 @@
 // The categories view on a real main window: the card grid, the week's totals and the new-category dialog.
 #include "core/palette.h"
+#include "model/hours_model.h"
 #include "store/sqlite.h"
 #include "support/app_fixture.h"
 #include "views/categories_view.h"
@@ -29,6 +30,7 @@ struct CategoriesFixture : AppFixture {
     }
 
     void refresh() {
+        app->model().load();
         view.refresh_projects(db().entries());
         view.layout()->activate();
         view.cards()->layout()->activate();

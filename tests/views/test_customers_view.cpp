@@ -1,5 +1,6 @@
 // The clients view on a real main window: the table, the client dialog with its checks and the delete flow.
 #include "core/language.h"
+#include "model/hours_model.h"
 #include "support/app_fixture.h"
 #include "views/customer_dialog.h"
 #include "views/customer_table_model.h"
@@ -23,7 +24,11 @@ struct CustomersFixture : AppFixture {
         QObject::connect(&view, &CustomersView::changed, app.get(), &HoursApp::refresh_all);
 
     // The step of the refresh cycle that fills the client table.
-    void refresh() { view.refresh_customers(db().entries()); }
+    // What the test wrote to the store read by the model, then the view drawn from it.
+    void refresh() {
+        app->model().load();
+        view.refresh_customers(db().entries());
+    }
 
     // Selects the table row of the client with this name; false when it is not listed.
     bool select(const QString& name) {

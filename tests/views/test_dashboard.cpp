@@ -157,11 +157,11 @@ private Q_SLOTS:
         fixture.app = std::make_unique<HoursApp>(db_path(), fixture.clock, fixture.prompter);
         view = fixture.app->dashboard_view();
 
-        // Before the first tick the button still reads Start; pressing it stops the stored timer.
-        QCOMPARE(view->timer_button()->text(), QStringLiteral("▶  Start timer"));
+        // The window opens on the running timer: the button reads Stop before the first tick.
+        QCOMPARE(view->timer_button()->text(), QStringLiteral("■  Stop timer"));
         fixture.clock.set(at(5, 9, 30, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(view->timer_button()->text(), QStringLiteral("■  Stop timer"), 3000);
-        QCOMPARE(view->timer_label()->text(), QStringLiteral("00:30:00"));
+        QTRY_COMPARE_WITH_TIMEOUT(view->timer_label()->text(), QStringLiteral("00:30:00"), 3000);
+        QCOMPARE(view->timer_button()->text(), QStringLiteral("■  Stop timer"));
         QVERIFY(!view->timer_customer()->isEnabled());
         QVERIFY(!view->timer_project()->isEnabled());
         // The fields show the running timer's work, also after a refresh cycle.

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "store/backup_restore.h"
+#include "store/database.h"
+#include "store/import_batches.h"
+#include "store/rows.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class Clock;
+
+// Which entries a write added, changed or removed.
+struct EntryChanges {
+    std::vector<qint64> added;
+    std::vector<qint64> changed;
+    std::vector<qint64> removed;
+    bool empty() const { return added.empty() && changed.empty() && removed.empty(); }
+};
+
+// The one place between the store and the views. It holds what the views show (every entry, the clients, the
+// categories), makes every write the views ask for, and says with its signals what changed, so that each view
+// redraws only what it shows. It also notices what another connection committed to the same file (a second
+// window, the sqlite3 shell, an older version) when asked to look (check_outside_writes), and then reads
+// everything anew. Views read from it and write through it; the store stays a plain store.
+class HoursModel : public QObject {
+    Q_OBJECT
+
+public:
+    // What a write may have changed, for refresh().
+    enum Part : unsigned { Entries = 1, Clients = 2, Categories = 4, Timer = 8, Settings = 16, Everything = 31 };
+
+    HoursModel(Database& db, const Clock& clock, QObject* parent = nullptr);
+
+    // The store, for what the views read beside the lists below (settings, figures, backups). Its writing
+    // functions are not for the views: every write goes through this model.
+    Database& store() { return db_; }
+    const Clock& clock() const { return clock_; }
+
+    // Reads everything (the first time, and after a restore) and tells every view (reloaded()).
+    void load();
+    // Every entry, newest first, as the store holds it. The list object stays the same for the model's life;
+    // writes patch it in place before the signals go out.
+    std::shared_ptr<const std::vector<EntryRow>> entries() const { return entries_; }
+    const std::vector<ClientRow>& clients() const { return clients_; }
+    const std::vector<CategoryRow>& categories() const { return categories_; }
+
+    // ---- outside writes
+    // True (and everything read anew, reloaded() sent) when another connection committed since the last look.
+    // Costs one PRAGMA when nothing changed.
+    bool check_outside_writes();
+
+    // ---- entries
+    void add_entry(const EntryValues& values);
+    // A client by name, created when there is none; nothing for a blank name.
+    std::optional<qint64> ensure_client(const QString& name);
+    // The edit of an entry the user opened as `seen`: written only while the store still holds it as seen.
+    Database::SeenWrite update_entry(const EntryRow& seen, const EntryValues& values);
+    // The user chose to overwrite what changed elsewhere: written when the entry still exists.
+    bool overwrite_entry(qint64 id, const EntryValues& values);
+    Database::SeenWrite delete_entry(const EntryRow& seen);
+    // Stamps the entries not on a draft yet; the ids stamped.
+    std::vector<qint64> mark_entries_billed(const std::vector<qint64>& ids, qint64 order_id);
+
+    // ---- clients and categories
+    qint64 add_client(const QString& name, const QString& vat_number, const QString& email, qint64 hourly_rate_cents);
+    void update_client(qint64 id, const QString& name, const QString& vat_number, const QString& email,
+                       qint64 hourly_rate_cents);
+    // Deletes or deactivates the client (Database::delete_customer); the number of its entries.
+    int delete_client(qint64 id);
+    void add_category(const QString& name, const QString& color);
+
+    // ---- settings and the timer
+    // An absent value deletes the key.
+    void set_setting(const QString& key, const std::optional<QString>& value);
+    void set_setting(const QString& key, qint64 value) { set_setting(key, QString::number(value)); }
+    // Starts the timer now with the given category, client and description (one change).
+    void start_timer(qint64 project_id, std::optional<qint64> customer_id, const QString& description);
+    // The running timer's description, stored only while the timer that had `started` still runs: a timer
+    // stopped (or stopped and started again) elsewhere keeps its own. False when nothing was stored.
+    bool set_timer_description(const QString& started, const QString& description);
+    // Stores the entries of a stopped run and ends the timer, in one change.
+    void stop_timer(const std::vector<EntryValues>& entries);
+    // Stores the entries of a run up to its idle time and starts it again at `restart` (one change).
+    void restart_timer(const std::vector<EntryValues>& entries, const QString& restart);
+
+    // ---- an import undone, a backup restored
+    BatchUndo undo_import(qint64 batch_id);
+    // Restores a backup over the store (restore_backup); the views are told through reloaded().
+    RestoreResult restore(const QString& backup_path, const QDateTime& now, int pages_per_step = -1,
+                          const std::function<void()>& between_steps = {});
+
+    // ---- writes made by the store's own routines (imports, an undone import, a restore)
+    // Runs `write` on the store, then reads again what it may have changed (`parts`) and tells the views. A
+    // failing write passes its StoreError on after the views were told about what did change.
+    template <class Write> auto write(unsigned parts, Write&& write) -> decltype(write(std::declval<Database&>())) {
+        try {
+            if constexpr (std::is_void_v<decltype(write(db_))>) {
+                write(db_);
+                refresh(parts);
+            } else {
+                auto result = write(db_);
+                refresh(parts);
+                return result;
+            }
+        } catch (...) {
+            refresh_after_failure(parts);
+            throw;
+        }
+    }
+    // Reads again what `parts` names and tells the views; Everything tells them through reloaded().
+    void refresh(unsigned parts, const EntryChanges& changes = {});
+
+Q_SIGNALS:
+    // Entries were written; the entry list is up to date when this goes out.
+    void entries_changed(const EntryChanges& changes);
+    void clients_changed();
+    void categories_changed();
+    // The timer was started, stopped or changed.
+    void timer_changed();
+    void setting_changed(const QString& key);
+    // Everything may have changed (a restore, another connection's write): every view redraws.
+    void reloaded();
+
+private:
+    void read_lists(unsigned parts);
+    // refresh() after a failed write; a store that fails to read now is read again at the next refresh.
+    void refresh_after_failure(unsigned parts) noexcept;
+
+    Database& db_;
+    const Clock& clock_;
+    std::shared_ptr<std::vector<EntryRow>> entries_ = std::make_shared<std::vector<EntryRow>>();
+    std::vector<ClientRow> clients_;
+    std::vector<CategoryRow> categories_;
+    std::optional<qint64> seen_version_;
+};
+
+Q_DECLARE_METATYPE(EntryChanges)
