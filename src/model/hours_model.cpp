@@ -13,6 +13,22 @@ bool is_timer_key(const QString& key) {
            key == settings_keys::TIMER_CUSTOMER || key == settings_keys::TIMER_DESCRIPTION;
 }
 
+// Whether two readings of every client (by id) show the same in entry rows: a client in both with another name,
+// VAT number, e-mail or rate changes the rows of its entries. A new client has no entries yet, a deleted one had
+// none, and being active or not shows nowhere in a row.
+bool same_rows_shown(const std::vector<ClientRow>& now, const std::vector<ClientRow>& before) {
+    auto b = before.begin();
+    for (const ClientRow& x : now) {
+        while (b != before.end() && b->id < x.id)
+            ++b;
+        if (b != before.end() && b->id == x.id &&
+            (x.name != b->name || x.vat_number != b->vat_number || x.email != b->email ||
+             x.hourly_rate_cents != b->hourly_rate_cents))
+            return false;
+    }
+    return true;
+}
+
 const QLatin1String TIMER_KEYS[] = {settings_keys::TIMER_STARTED, settings_keys::TIMER_PROJECT,
                                     settings_keys::TIMER_CUSTOMER, settings_keys::TIMER_DESCRIPTION};
 
@@ -26,22 +42,69 @@ void HoursModel::load() {
     refresh(Everything);
 }
 
-void HoursModel::read_lists(unsigned parts) {
-    if (parts & Clients)
+void HoursModel::read_lists(unsigned parts, const EntryChanges& changes) {
+    if (parts & Clients) {
+        // Client names, VAT numbers, e-mail addresses and rates show in every row of the client's entries.
+        std::vector<ClientRow> all = db_.all_customers();
+        if (!same_rows_shown(all, all_clients_))
+            list_stale_ = true;
+        all_clients_ = std::move(all);
         clients_ = db_.customers();
+    }
     if (parts & Categories)
         categories_ = db_.projects();
-    // Client and category names show in every entry row, so a change of those reads the rows again too (the
-    // store knows when a write reaches that far).
     if (parts & (Entries | Clients | Categories))
-        db_.update_entry_list(*entries_);
+        update_entry_list(changes);
+}
+
+void HoursModel::update_entry_list(const EntryChanges& changes) {
+    const sql::ReadSnapshot snapshot(db_.connection());
+    const qint64 version = db_.data_version();
+    std::vector<qint64> ids;
+    for (const std::vector<qint64>* part : {&changes.added, &changes.changed, &changes.removed})
+        ids.insert(ids.end(), part->begin(), part->end());
+    const bool patchable =
+        !list_stale_ && list_patchable_ && list_version_ == version && ids.size() <= MAX_PATCHED_ENTRIES;
+    // Until this read succeeds the list counts as stale, so a failed read is never taken as a patched list.
+    list_stale_ = true;
+    read_whole_list_ = false;
+    if (!patchable || (!ids.empty() && !db_.patch_entry_list(*entries_, std::move(ids)))) {
+        // Only a list the page reader could read (whole-number ids, each once) is patched later.
+        std::optional<std::vector<EntryRow>> rows = db_.read_entry_list(QString(), 0);
+        list_patchable_ = rows.has_value();
+        *entries_ = rows ? std::move(*rows) : db_.entries();
+        read_whole_list_ = true;
+    }
+    list_stale_ = false;
+    list_version_ = version;
+}
+
+std::optional<qint64> HoursModel::last_entry_id() {
+    if (!db_.entry_ids_are_row_ids())
+        return std::nullopt;
+    return db_.last_entry_id();
+}
+
+EntryChanges HoursModel::with_inserted(EntryChanges changes, std::optional<qint64> before) {
+    if (!before) {
+        list_stale_ = true;
+        return changes;
+    }
+    const qint64 last = db_.last_entry_id();
+    for (qint64 id = *before + 1; id <= last && changes.added.size() <= MAX_PATCHED_ENTRIES; ++id)
+        changes.added.push_back(id);
+    if (last - *before > static_cast<qint64>(MAX_PATCHED_ENTRIES))
+        list_stale_ = true;
+    return changes;
 }
 
 void HoursModel::refresh(unsigned parts, const EntryChanges& changes) {
+    if (parts == Everything)
+        list_stale_ = true;
     // The version is taken before the reads: a commit by another connection while they run is read again at the
     // next look rather than missed.
     seen_version_ = db_.data_version();
-    read_lists(parts);
+    read_lists(parts, changes);
     if (parts == Everything) {
         Q_EMIT reloaded();
         return;
@@ -50,15 +113,16 @@ void HoursModel::refresh(unsigned parts, const EntryChanges& changes) {
         Q_EMIT clients_changed();
     if (parts & Categories)
         Q_EMIT categories_changed();
-    if (parts & Entries)
+    // A list read whole for a client's change (a new name shows in its rows) is an entry change too.
+    if ((parts & Entries) || read_whole_list_)
         Q_EMIT entries_changed(changes);
     if (parts & Timer)
         Q_EMIT timer_changed();
 }
 
-void HoursModel::refresh_after_failure(unsigned parts) noexcept {
+void HoursModel::refresh_after_failure(unsigned parts, const EntryChanges& changes) noexcept {
     try {
-        refresh(parts);
+        refresh(parts, changes);
     } catch (const StoreError&) {
     }
 }
@@ -76,15 +140,13 @@ bool HoursModel::check_outside_writes() {
 // ---- entries
 
 void HoursModel::add_entry(const EntryValues& values) {
-    db_.add_entry(values);
-    EntryChanges changes;
-    changes.added.push_back(db_.connection().last_insert_id());
-    refresh(Entries, changes);
+    write(Entries, [&](Database& db) { db.add_entry(values); });
 }
 
 std::optional<qint64> HoursModel::ensure_client(const QString& name) {
     const std::optional<qint64> id = db_.ensure_customer(name);
-    // A new client, or a known one renamed or made active again: the lists show it.
+    // A new client, or a known one renamed or made active again: the lists show it (and a renamed client's
+    // entries show the new name).
     const auto known =
         std::find_if(clients_.begin(), clients_.end(), [&](const ClientRow& client) { return id && client.id == *id; });
     if (id && (known == clients_.end() || known->name != name.trimmed()))
@@ -195,40 +257,41 @@ bool HoursModel::set_timer_description(const QString& started, const QString& de
 }
 
 void HoursModel::stop_timer(const std::vector<EntryValues>& entries) {
-    EntryChanges changes;
-    {
+    write(Entries | Timer, [&](Database& db) {
         // The entries and the end of the run are one change: a failure leaves the timer running.
-        sql::Transaction batch = db_.write_batch();
-        for (const EntryValues& values : entries) {
-            db_.add_entry(values);
-            changes.added.push_back(db_.connection().last_insert_id());
-        }
+        sql::Transaction batch = db.write_batch();
+        for (const EntryValues& values : entries)
+            db.add_entry(values);
         for (const QLatin1String key : TIMER_KEYS)
-            db_.set_setting(key, std::nullopt);
+            db.set_setting(key, std::nullopt);
         batch.commit();
-    }
-    refresh(Entries | Timer, changes);
+    });
 }
 
 void HoursModel::restart_timer(const std::vector<EntryValues>& entries, const QString& restart) {
-    EntryChanges changes;
-    {
+    write(Entries | Timer, [&](Database& db) {
         // The entries and the new start are one change: a failure leaves the run as it was.
-        sql::Transaction batch = db_.write_batch();
-        for (const EntryValues& values : entries) {
-            db_.add_entry(values);
-            changes.added.push_back(db_.connection().last_insert_id());
-        }
-        db_.set_setting(settings_keys::TIMER_STARTED, restart);
+        sql::Transaction batch = db.write_batch();
+        for (const EntryValues& values : entries)
+            db.add_entry(values);
+        db.set_setting(settings_keys::TIMER_STARTED, restart);
         batch.commit();
-    }
-    refresh(Entries | Timer, changes);
+    });
 }
 
 // ---- an import undone, a backup restored
 
 BatchUndo HoursModel::undo_import(qint64 batch_id) {
-    return write(Entries, [&](Database& db) { return undo_import_batch(db, batch_id, clock_); });
+    EntryChanges changes;
+    changes.removed = import_batch_entry_ids(db_, batch_id);
+    try {
+        const BatchUndo undone = undo_import_batch(db_, batch_id, clock_);
+        refresh(Entries, changes);
+        return undone;
+    } catch (const StoreError&) {
+        refresh_after_failure(Entries, changes);
+        throw;
+    }
 }
 
 RestoreResult HoursModel::restore(const QString& backup_path, const QDateTime& now, int pages_per_step,

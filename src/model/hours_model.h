@@ -101,22 +101,32 @@ public:
     // Runs `write` on the store, then reads again what it may have changed (`parts`) and tells the views. A
     // failing write passes its StoreError on after the views were told about what did change.
     template <class Write> auto write(unsigned parts, Write&& write) -> decltype(write(std::declval<Database&>())) {
+        // The entries it inserts are found by their ids, higher than any before.
+        const bool entries = (parts & Entries) != 0;
+        const std::optional<qint64> before = entries ? last_entry_id() : std::nullopt;
+        const auto written = [&] { return entries ? with_inserted({}, before) : EntryChanges(); };
         try {
             if constexpr (std::is_void_v<decltype(write(db_))>) {
                 write(db_);
-                refresh(parts);
+                refresh(parts, written());
             } else {
                 auto result = write(db_);
-                refresh(parts);
+                refresh(parts, written());
                 return result;
             }
         } catch (...) {
-            refresh_after_failure(parts);
+            refresh_after_failure(parts, written());
             throw;
         }
     }
-    // Reads again what `parts` names and tells the views; Everything tells them through reloaded().
+    // Reads again what `parts` names and tells the views; Everything tells them through reloaded(). The entries
+    // named in `changes` are read anew by id and patched into the list; the whole list is read anew when that
+    // cannot be done (another connection committed, a client's name or rate changed, rows whose order memory
+    // cannot see as the store does).
     void refresh(unsigned parts, const EntryChanges& changes = {});
+    // Whether the last refresh read the whole entry list rather than patching it (for the tests and the
+    // benchmark).
+    bool read_whole_list() const { return read_whole_list_; }
 
 Q_SIGNALS:
     // Entries were written; the entry list is up to date when this goes out.
@@ -130,9 +140,15 @@ Q_SIGNALS:
     void reloaded();
 
 private:
-    void read_lists(unsigned parts);
+    void read_lists(unsigned parts, const EntryChanges& changes);
+    // Brings the entry list up to date: the written entries patched in, or everything read anew.
+    void update_entry_list(const EntryChanges& changes);
+    // The highest entry id before a write, to find the entries it inserted; nothing when ids are not row ids.
+    std::optional<qint64> last_entry_id();
+    // `changes` plus the entries inserted after `before` (nothing: the list must be read whole).
+    EntryChanges with_inserted(EntryChanges changes, std::optional<qint64> before);
     // refresh() after a failed write; a store that fails to read now is read again at the next refresh.
-    void refresh_after_failure(unsigned parts) noexcept;
+    void refresh_after_failure(unsigned parts, const EntryChanges& changes) noexcept;
 
     Database& db_;
     const Clock& clock_;
@@ -140,6 +156,16 @@ private:
     std::vector<ClientRow> clients_;
     std::vector<CategoryRow> categories_;
     std::optional<qint64> seen_version_;
+    // The entry list as last read: the data version it matches, and whether it can be patched (the page reader
+    // read it; nothing since made it stale).
+    std::optional<qint64> list_version_;
+    bool list_patchable_ = false;
+    bool list_stale_ = true;
+    bool read_whole_list_ = false;
+    // Every client as last read (active or not): a change of a name, VAT number, e-mail or rate changes the rows
+    // of its entries.
+    std::vector<ClientRow> all_clients_;
+    static constexpr std::size_t MAX_PATCHED_ENTRIES = 5000;
 };
 
 Q_DECLARE_METATYPE(EntryChanges)

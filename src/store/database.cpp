@@ -106,7 +106,6 @@ void Database::store_replaced() {
     create_schema();
     entry_ids_are_row_ids_ = ids_are_row_ids("entries");
     vat_index_.reset();
-    list_written();
 }
 
 void Database::create_schema() {
@@ -248,6 +247,14 @@ std::vector<ClientRow> Database::customers() {
     return rows;
 }
 
+std::vector<ClientRow> Database::all_customers() {
+    auto query = connection_.query("SELECT * FROM customers ORDER BY id");
+    std::vector<ClientRow> rows;
+    while (query->step())
+        rows.push_back(read_client(*query));
+    return rows;
+}
+
 std::optional<ClientRow> Database::customer_with_vat(const QString& key) {
     // The index is checked against what it answers: an entry it holds from a write that was rolled back, or
     // from before another connection changed the clients, makes it read anew.
@@ -307,7 +314,6 @@ std::optional<qint64> Database::ensure_customer(const QString& name, const QStri
             update->bind(":vat", given_vat.isEmpty() ? found->vat_number : given_vat);
             update->bind(":id", found->id);
             update->run();
-            list_written();
             // A number written in another form keeps its place in the index; another number does not.
             if (vat_changes && normalize_vat(found->vat_number) != key)
                 vat_index_.reset();
@@ -352,7 +358,6 @@ void Database::update_customer(qint64 id, const QString& name, const QString& va
     update->bind(":rate", hourly_rate_cents);
     update->bind(":id", id);
     update->run();
-    list_written();
     vat_index_.reset();
 }
 
@@ -434,7 +439,6 @@ void Database::add_entry(const EntryValues& values) {
     insert->bind(":billable", values.billable);
     insert->bind(":created", clock_.timestamp());
     insert->run();
-    entry_inserted();
 }
 
 void Database::update_entry(qint64 id, const EntryValues& values) {
@@ -450,7 +454,6 @@ void Database::update_entry(qint64 id, const EntryValues& values) {
     update->bind(":billable", values.billable);
     update->bind(":id", id);
     update->run();
-    entry_written(id);
 }
 
 namespace {
@@ -493,23 +496,10 @@ Database::SeenWrite Database::delete_seen_entry(const EntryRow& seen) {
     return SeenWrite::written;
 }
 
-void Database::entry_inserted() {
-    if (entry_ids_are_row_ids_)
-        entry_written(connection_.last_insert_id());
-    else
-        list_written();
-}
-
-void Database::entry_written(qint64 id) {
-    if (written_entry_ids_.size() <= MAX_PATCHED_ENTRIES)
-        written_entry_ids_.push_back(id);
-}
-
 void Database::delete_entry(qint64 id) {
     auto query = connection_.query("DELETE FROM entries WHERE id = :id");
     query->bind(":id", id);
     query->run();
-    entry_written(id);
 }
 
 std::vector<qint64> Database::mark_entries_billed(const std::vector<qint64>& ids, qint64 order_id) {
@@ -542,8 +532,6 @@ std::vector<qint64> Database::mark_entries_billed(const std::vector<qint64>& ids
         statement->run();
     }
     transaction.commit();
-    for (const qint64 id : stamped)
-        entry_written(id);
     return stamped;
 }
 
@@ -601,7 +589,6 @@ Database::MobileEntryOutcome Database::import_mobile_entry_outcome(const Incomin
     insert->bind(":role", entry.employee_role.value_or(QString()));
     insert->bind(":number", entry.employee_number.value_or(QString()));
     insert->run();
-    entry_inserted();
     transaction.commit();
     return MobileEntryOutcome::Added;
 }

@@ -33,10 +33,8 @@ public:
     // with one disk sync instead of one per entry). Operations inside keep their own all-or-nothing steps.
     STORE_WRITE sql::Transaction write_batch() { return sql::Transaction(connection_); }
     // The connection itself, for the store's own readers and writers kept in files of their own (figures,
-    // backups). A writer through it must call entries_changed() so the window's list is read again.
+    // backups).
     sql::Connection& connection() { return connection_; }
-    // Entries were written through connection() in ways update_entry_list() cannot see.
-    void entries_changed() { list_written(); }
     const Clock& clock() const { return clock_; }
     // SQLite's count of commits by other connections (PRAGMA data_version): it changes when another window,
     // the sqlite3 shell or another program wrote to the store.
@@ -58,6 +56,8 @@ public:
     std::vector<CategoryRow> projects();
     // Active clients, by name regardless of ASCII case.
     std::vector<ClientRow> customers();
+    // Every client, active or not, by id.
+    std::vector<ClientRow> all_customers();
     // Finds a client by VAT number or by name (ASCII case ignored), renaming or reactivating it, or creates
     // it. Nothing when the name is blank.
     STORE_WRITE std::optional<qint64> ensure_customer(const QString& name, const QString& vat_number = QString());
@@ -89,13 +89,15 @@ public:
     std::optional<std::vector<EntryRow>> read_entry_list(const QString& pattern, qint64 project_id);
     // One entry as entries() gives it, read by id; nothing when there is none (or entries() leaves it out).
     std::optional<EntryRow> entry(qint64 id);
-    // Brings the window's entry list, as entries() gave it, up to date with the store. The entries this
-    // connection wrote since the last call are read by id and patched into the list in their places; the whole
-    // list is read anew on the first call, after another connection (a second instance, another program)
-    // committed, after a write that changes many rows (a client's name or rate), or when the list holds a
-    // row whose order memory cannot see as the store does. True when it read the whole list. One list only:
-    // the writes are handed to the first caller.
-    bool update_entry_list(std::vector<EntryRow>& list);
+    // Puts the entries with these ids into `list` (as entries() gave it) in their places, read anew by id; an
+    // id that is gone leaves the list. False (and the list unusable) when the list or a written row holds
+    // something whose order memory cannot see as the store does: read the whole list then.
+    bool patch_entry_list(std::vector<EntryRow>& list, std::vector<qint64> ids);
+    // True when an inserted entry's id is the row id SQLite reports (the store's own layout; a file made by
+    // another program may differ).
+    bool entry_ids_are_row_ids() const { return entry_ids_are_row_ids_; }
+    // The highest entry id, 0 when there is none: entries inserted later have higher ones.
+    qint64 last_entry_id();
     STORE_WRITE void add_entry(const EntryValues& values);
     STORE_WRITE void update_entry(qint64 id, const EntryValues& values);
     STORE_WRITE void delete_entry(qint64 id);
@@ -121,30 +123,16 @@ private:
     void create_schema();
     void read_joined_rows(sql::Statement& query, std::vector<EntryRow>& rows);
     std::vector<EntryRow> entries_by_id(const std::vector<qint64>& ids);
-    bool patch_entry_list(std::vector<EntryRow>& list, std::vector<qint64> ids);
     // The entry as the user saw it, inside the write transaction: written, changed or gone.
     SeenWrite check_seen_entry(const EntryRow& seen);
     // The first client by id whose VAT number normalises to `key`, active or not.
     std::optional<ClientRow> customer_with_vat(const QString& key);
-    // An entry this connection wrote, for the next update_entry_list().
-    void entry_written(qint64 id);
-    // The entry this connection has just inserted.
-    void entry_inserted();
     bool ids_are_row_ids(const char* table);
-    // A write that may change what many rows show.
-    void list_written() { list_stale_ = true; }
     std::vector<QString> column_names(const char* table);
 
     sql::Connection connection_;
     const Clock& clock_;
-    std::size_t full_list_size_hint_ = 0;
-    // What update_entry_list() has not yet seen: the entries written, or a write that touches the whole list.
-    std::vector<qint64> written_entry_ids_;
-    bool list_stale_ = true;
     bool entry_ids_are_row_ids_ = true; // an inserted entry's id is the row id SQLite reports
-    bool list_read_by_pages_ = false;   // the last whole list came from read_entry_list()
-    std::optional<qint64> seen_data_version_;
-    static constexpr std::size_t MAX_PATCHED_ENTRIES = 5000;
     // Normalised VAT number → the first client by id with it, as of data version vat_index_version_; kept up
     // to date with this connection's own new clients, dropped on any other change of a VAT number.
     std::optional<QHash<QString, qint64>> vat_index_;

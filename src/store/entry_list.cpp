@@ -268,26 +268,10 @@ bool Database::patch_entry_list(std::vector<EntryRow>& list, std::vector<qint64>
     return true;
 }
 
-bool Database::update_entry_list(std::vector<EntryRow>& list) {
-    const sql::ReadSnapshot snapshot(connection_);
-    const qint64 version = data_version();
-    std::vector<qint64> written;
-    written.swap(written_entry_ids_);
-    const bool patchable =
-        !list_stale_ && list_read_by_pages_ && seen_data_version_ == version && written.size() <= MAX_PATCHED_ENTRIES;
-    // Until this read succeeds the list counts as stale, so a failed read is never taken as a patched list.
-    list_stale_ = true;
-    bool read_all = false;
-    if (!patchable || (!written.empty() && !patch_entry_list(list, std::move(written)))) {
-        // Only a list the page reader could read (whole-number ids, each once) is patched later.
-        std::optional<std::vector<EntryRow>> rows = read_entry_list(QString(), 0);
-        list_read_by_pages_ = rows.has_value();
-        list = rows ? std::move(*rows) : entries();
-        read_all = true;
-    }
-    list_stale_ = false;
-    seen_data_version_ = version;
-    return read_all;
+qint64 Database::last_entry_id() {
+    auto query = connection_.query("SELECT COALESCE(MAX(id), 0) FROM entries");
+    query->step();
+    return query->integer(0);
 }
 
 qint64 Database::data_version() {

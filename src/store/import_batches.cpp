@@ -139,6 +139,14 @@ BatchUndo undo_import_batch(Database& db, qint64 batch_id, const Clock& clock) {
     mark->bind(":batch", batch_id);
     mark->run();
     transaction.commit();
-    db.entries_changed();
     return counts;
+}
+
+std::vector<qint64> import_batch_entry_ids(Database& db, qint64 batch_id) {
+    auto query = db.connection().query("SELECT entry_id FROM import_batch_entries WHERE batch_id = :batch");
+    query->bind(":batch", batch_id);
+    std::vector<qint64> ids;
+    while (query->step())
+        ids.push_back(query->integer(0));
+    return ids;
 }

@@ -54,6 +54,8 @@ struct BatchUndo {
     int removed = 0;     // entries not on a draft invoice
     int kept_billed = 0; // entries on a draft invoice, which stay
 };
+// The entries the batch stored (those still linked to it).
+std::vector<qint64> import_batch_entry_ids(Database& db, qint64 batch_id);
 // Counts what undo_import_batch would remove and keep, without changing anything.
 BatchUndo preview_import_undo(Database& db, qint64 batch_id);
 // Removes the batch's entries that are not on a draft invoice (billit_order_id empty), in one transaction,

@@ -359,12 +359,6 @@ private Q_SLOTS:
     }
 
     void two_instances_import_each_entry_once() {
-#ifdef Q_OS_WIN
-        // With MinGW's static run-time a std::thread that used a regular expression crashes as it ends: the
-        // thread-local JIT stack of Qt's PCRE2 is freed after its memory is gone. The program starts no
-        // threads; two processes importing at once are tried by test_store_processes.
-        QSKIP("MinGW: a std::thread that used QRegularExpression crashes as it ends (its thread-local JIT stack)");
-#endif
         StoreFixture store;
         FixedClock clock;
         // Two programs on one file, racing through the same 100 entries.

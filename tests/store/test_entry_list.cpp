@@ -3,6 +3,7 @@
 // rows, the same fields and the same order, with and without search and category filter.
 #include "support/fixed_clock.h"
 
+#include "model/hours_model.h"
 #include "store/database.h"
 #include "store/entry_search.h"
 #include "store/paths.h"
@@ -220,11 +221,11 @@ private Q_SLOTS:
         QCOMPARE(lines(db.entries("t", 0)), joined_query("t", 0));
 
         // An entry added here gets no id of its own: the window's list cannot place it by id, and reads anew.
-        std::vector<EntryRow> list;
-        db.update_entry_list(list);
-        db.add_entry(entry_values("2024-06-03", "09:00", "added here"));
-        QVERIFY(db.update_entry_list(list));
-        QCOMPARE(lines(list), lines(db.entries()));
+        HoursModel model(db, clock);
+        model.load();
+        model.add_entry(entry_values("2024-06-03", "09:00", "added here"));
+        QVERIFY(model.read_whole_list());
+        QCOMPARE(lines(*model.entries()), lines(db.entries()));
         sql::Connection(db_path()).exec("DELETE FROM entries WHERE description = 'added here'");
 
         sql::Connection(db_path()).exec(
@@ -386,10 +387,18 @@ private Q_SLOTS:
         FixedClock clock;
         Database db(db_path(), clock);
         fill(*std::make_unique<sql::Connection>(db_path()));
-        std::vector<EntryRow> list;
-        QVERIFY(db.update_entry_list(list));  // the first call reads everything
-        QVERIFY(!db.update_entry_list(list)); // nothing written: nothing read
-        QCOMPARE(lines(list), lines(db.entries()));
+        HoursModel model(db, clock);
+        model.load();
+        QVERIFY(model.read_whole_list()); // the first read takes everything
+        model.refresh(HoursModel::Entries);
+        QVERIFY(!model.read_whole_list()); // nothing written: nothing read
+        QCOMPARE(lines(*model.entries()), lines(db.entries()));
+        const auto row_of = [&](const QString& description) {
+            for (const EntryRow& row : db.entries())
+                if (row.description() == description)
+                    return row;
+            return EntryRow();
+        };
 
         const auto id_of = [&](const QString& description) {
             for (const EntryRow& row : db.entries())
@@ -403,16 +412,20 @@ private Q_SLOTS:
             bool reads_all;
         };
         const std::vector<Step> steps = {
-            {"a new entry at the top", [&] { db.add_entry(entry_values("2025-01-01", "08:00", "top")); }, false},
+            {"a new entry at the top", [&] { model.add_entry(entry_values("2025-01-01", "08:00", "top")); }, false},
             {"a new entry tied in date and time with others",
-             [&] { db.add_entry(entry_values("2024-06-03", "09:00", "tie", 1)); }, false},
-            {"a new entry at the bottom", [&] { db.add_entry(entry_values("2020-01-01", "08:00", "bottom")); }, false},
+             [&] { model.add_entry(entry_values("2024-06-03", "09:00", "tie", 1)); }, false},
+            {"a new entry at the bottom", [&] { model.add_entry(entry_values("2020-01-01", "08:00", "bottom")); },
+             false},
             {"an entry moved to another day",
-             [&] { db.update_entry(id_of("top"), entry_values("2023-01-01", "07:00", "moved", 2)); }, false},
-            {"an entry deleted", [&] { db.delete_entry(id_of("afternoon")); }, false},
+             [&] { model.update_entry(row_of("top"), entry_values("2023-01-01", "07:00", "moved", 2)); }, false},
+            {"an entry overwritten",
+             [&] { model.overwrite_entry(id_of("moved"), entry_values("2023-01-02", "07:00", "moved again", 2)); },
+             false},
+            {"an entry deleted", [&] { model.delete_entry(row_of("afternoon")); }, false},
             {"entries billed",
              [&] {
-                 db.mark_entries_billed({id_of("tie"), id_of("bottom")}, 912);
+                 model.mark_entries_billed({id_of("tie"), id_of("bottom")}, 912);
              },
              false},
             {"an entry imported",
@@ -424,34 +437,47 @@ private Q_SLOTS:
                  entry.end_time = "09:30";
                  entry.customer_name = "Nieuwe klant";
                  entry.task_description = "imported";
-                 QVERIFY(db.import_mobile_entry(entry));
+                 QVERIFY(model.write(HoursModel::Entries | HoursModel::Clients | HoursModel::Categories,
+                                     [&](Database& store) { return store.import_mobile_entry(entry); }));
              },
              false},
             {"several writes, one of them undone",
              [&] {
-                 db.add_entry(entry_values("2024-07-01", "10:00", "kept"));
-                 auto batch = db.write_batch();
-                 db.add_entry(entry_values("2024-07-02", "10:00", "undone"));
-                 db.delete_entry(id_of("kept"));
+                 model.write(HoursModel::Entries, [&](Database& store) {
+                     store.add_entry(entry_values("2024-07-01", "10:00", "kept"));
+                     auto batch = store.write_batch();
+                     store.add_entry(entry_values("2024-07-02", "10:00", "undone"));
+                     store.delete_entry(id_of("kept"));
+                 });
+             },
+             false},
+            {"a category added: no row changes", [&] { model.add_category("Nieuw", "#123456"); }, false},
+            {"a client added, deleted and added again: no row changes",
+             [&] {
+                 model.delete_client(model.add_client("Weg", "", "", 0));
+                 model.ensure_client("Weg");
              },
              false},
             {"a client renamed: every row of it changes",
-             [&] { db.update_customer(1, "Acme NV", "BE0123456789", "a@acme.test", 7000); }, true},
+             [&] { model.update_client(1, "Acme NV", "BE0123456789", "a@acme.test", 7000); }, true},
+            {"a client renamed by the case of a typed name", [&] { model.ensure_client("ACME NV"); }, true},
             {"another program writes",
              [&] { sql::Connection(db_path()).exec("UPDATE entries SET description = 'elsewhere' WHERE id = 1"); },
              true},
             {"an entry of a store whose dates are not all text",
              [&] {
                  sql::Connection(db_path()).exec("UPDATE entries SET work_date = x'32303234' WHERE id = 2");
-                 db.update_entry_list(list);
-                 db.add_entry(entry_values("2024-06-03", "09:00", "beside a number"));
+                 model.check_outside_writes();
+                 model.add_entry(entry_values("2024-06-03", "09:00", "beside a number"));
              },
              true},
         };
         for (const Step& step : steps) {
             step.write();
-            QVERIFY2(db.update_entry_list(list) == step.reads_all, step.what);
-            QVERIFY2(lines(list) == lines(db.entries()), step.what);
+            // Another program's write is seen at the model's next look, as the window takes it.
+            model.check_outside_writes();
+            QVERIFY2(model.read_whole_list() == step.reads_all, step.what);
+            QVERIFY2(lines(*model.entries()) == lines(db.entries()), step.what);
         }
     }
 

@@ -19,7 +19,6 @@ void sent_by(Database& db, const QString& description, const QString& sender) {
     update->bind(":sender", sender);
     update->bind(":d", description);
     update->run();
-    db.entries_changed();
 }
 
 qint64 sum_days(const WeekReport& report) {
