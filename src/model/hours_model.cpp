@@ -99,11 +99,15 @@ EntryChanges HoursModel::with_inserted(EntryChanges changes, std::optional<qint6
 }
 
 void HoursModel::refresh(unsigned parts, const EntryChanges& changes) {
+    // The version is taken before the reads: a commit by another connection while they run is read again at the
+    // next look rather than missed. One that came before this refresh makes it read everything, or the lists
+    // this write does not touch would miss it.
+    const qint64 version = db_.data_version();
+    if (seen_version_ && *seen_version_ != version)
+        parts = Everything;
+    seen_version_ = version;
     if (parts == Everything)
         list_stale_ = true;
-    // The version is taken before the reads: a commit by another connection while they run is read again at the
-    // next look rather than missed.
-    seen_version_ = db_.data_version();
     read_lists(parts, changes);
     if (parts == Everything) {
         Q_EMIT reloaded();

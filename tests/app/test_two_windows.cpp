@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -229,6 +230,20 @@ private Q_SLOTS:
         QCOMPARE(f.count_described(QStringLiteral("Van elders")), 0);
         QCOMPARE(f.count_described(QStringLiteral("Van dit venster")), 1);
         QCOMPARE(f.db().entries().size(), std::size_t(1));
+    }
+
+    void a_write_here_right_after_one_elsewhere_reads_what_the_other_wrote() {
+        TwoWindows f;
+        {
+            Database other(db_path(), f.clock);
+            other.add_customer(QStringLiteral("Van elders"));
+        }
+        // Before the window's own look: a write here that touches no client still brings the other's client.
+        f.app->model().add_category(QStringLiteral("Nieuw"), QStringLiteral("#123456"));
+        const std::vector<ClientRow>& clients = f.app->model().clients();
+        QVERIFY(std::any_of(clients.begin(), clients.end(),
+                            [](const ClientRow& client) { return client.name == QStringLiteral("Van elders"); }));
+        QVERIFY(!f.app->model().check_outside_writes());
     }
 
     void a_running_timer_goes_through_a_restore() {
