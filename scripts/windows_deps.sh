@@ -20,7 +20,8 @@ WINDOWS_TOOLCHAIN="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/mingw-
 # windows platform plugin includes; dynamic GL goes off with OpenGL, as the 6.4 windows plugin does not
 # compile with OpenGL off and dynamic GL on. PCRE2's JIT is off: its per-thread stack is freed after MinGW's
 # static run-time has let go of thread-locals, which crashed every thread that had matched a regular expression at
-# its end. Direct2D is a second platform plugin the program never loads.
+# its end. (Direct2D stays on: without it the 6.4 windows plugin still asks for the DirectWrite font database and
+# the program does not link.)
 WINDOWS_QT_OPTIONS=(
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=win32-g++
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_pkg_config=OFF
@@ -28,7 +29,7 @@ WINDOWS_QT_OPTIONS=(
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_jpeg=OFF
-    -DFEATURE_openssl=OFF -DFEATURE_schannel=ON -DFEATURE_direct2d=OFF -DCMAKE_C_FLAGS=-DPCRE2_DISABLE_JIT
+    -DFEATURE_openssl=OFF -DFEATURE_schannel=ON -DCMAKE_C_FLAGS=-DPCRE2_DISABLE_JIT
 )
 
 windows_fail() {
