@@ -477,26 +477,11 @@ QJsonObject measure_size(int size, const QString& program) {
     while (window.settings_view()->findChild<BackupPanel*>()->backing_up())
         QCoreApplication::processEvents();
     result["full_list_read_ms"] = json(measure([&] { window.db().entries(); }));
-    result["refresh_unchanged_ms"] = json(measure([&] { window.refresh_all(); }));
-    // The look for another connection's commit that the window takes every two seconds, when nothing changed,
-    // and when another window added one entry: everything read anew and every view redrawn.
-    result["outside_check_unchanged_ms"] = json(measure([&] { window.model().check_outside_writes(); }));
-    {
-        Database other(db_path(), system_clock());
-        std::vector<double> times;
-        for (int run = 0; run <= RUNS; ++run) {
-            other.add_entry(EntryValues{std::nullopt, other.projects().front().id, QStringLiteral("2024-06-05"),
-                                        QStringLiteral("11:00"), QStringLiteral("12:00"),
-                                        QStringLiteral("Uit een ander venster"), 1});
-            const double taken = elapsed_ms([&] {
-                window.model().check_outside_writes();
-                settle();
-            });
-            if (run > 0)
-                times.push_back(taken);
-        }
-        result["outside_write_shown_ms"] = json(spread_of(times));
-    }
+    // The views that show entries drawn again after a write that changed nothing in the list.
+    result["refresh_unchanged_ms"] = json(measure([&] {
+        window.model().refresh(HoursModel::Entries);
+        settle();
+    }));
 
     const QJsonObject reports = measure_reports(window);
     for (auto figure = reports.begin(); figure != reports.end(); ++figure)
@@ -516,6 +501,29 @@ QJsonObject measure_size(int size, const QString& program) {
                                            [](const EntryRow& row) { return row.customer_name() == "Preview BV"; });
         prepare_billit_draft(*selected, window.db().customers(), entries);
     }));
+    // Last, as it reads the whole list again and again: the look for another connection's commit that the window takes
+    // every two seconds, when nothing changed, and when another window added one entry: everything read anew and every
+    // view redrawn. A thousand looks per run: the figure in milliseconds is the microseconds of one look.
+    result["outside_check_unchanged_us"] = json(measure([&] {
+        for (int look = 0; look < 1000; ++look)
+            window.model().check_outside_writes();
+    }));
+    {
+        Database other(db_path(), system_clock());
+        std::vector<double> times;
+        for (int run = 0; run <= RUNS; ++run) {
+            other.add_entry(EntryValues{std::nullopt, other.projects().front().id, QStringLiteral("2024-06-05"),
+                                        QStringLiteral("11:00"), QStringLiteral("12:00"),
+                                        QStringLiteral("Uit een ander venster"), 1});
+            const double taken = elapsed_ms([&] {
+                window.model().check_outside_writes();
+                settle();
+            });
+            if (run > 0)
+                times.push_back(taken);
+        }
+        result["outside_write_shown_ms"] = json(spread_of(times));
+    }
     return result;
 }
 
