@@ -29,6 +29,19 @@ bool same_rows_shown(const std::vector<ClientRow>& now, const std::vector<Client
     return true;
 }
 
+bool same_clients(const std::vector<ClientRow>& a, const std::vector<ClientRow>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ClientRow& x, const ClientRow& y) {
+        return x.id == y.id && x.name == y.name && x.active == y.active && x.vat_number == y.vat_number &&
+               x.email == y.email && x.hourly_rate_cents == y.hourly_rate_cents;
+    });
+}
+
+bool same_categories(const std::vector<CategoryRow>& a, const std::vector<CategoryRow>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CategoryRow& x, const CategoryRow& y) {
+        return x.id == y.id && x.name == y.name && x.color == y.color && x.active == y.active;
+    });
+}
+
 const QLatin1String TIMER_KEYS[] = {settings_keys::TIMER_STARTED, settings_keys::TIMER_PROJECT,
                                     settings_keys::TIMER_CUSTOMER, settings_keys::TIMER_DESCRIPTION};
 
@@ -49,10 +62,15 @@ void HoursModel::read_lists(unsigned parts, const EntryChanges& changes) {
         if (!same_rows_shown(all, all_clients_))
             list_stale_ = true;
         all_clients_ = std::move(all);
-        clients_ = db_.customers();
+        std::vector<ClientRow> clients = db_.customers();
+        clients_read_changed_ = !same_clients(clients, clients_);
+        clients_ = std::move(clients);
     }
-    if (parts & Categories)
-        categories_ = db_.projects();
+    if (parts & Categories) {
+        std::vector<CategoryRow> categories = db_.projects();
+        categories_read_changed_ = !same_categories(categories, categories_);
+        categories_ = std::move(categories);
+    }
     if (parts & (Entries | Clients | Categories))
         update_entry_list(changes);
 }
@@ -113,9 +131,10 @@ void HoursModel::refresh(unsigned parts, const EntryChanges& changes) {
         Q_EMIT reloaded();
         return;
     }
-    if (parts & Clients)
+    // Only lists that did change: an import of known clients and categories redraws no client or category view.
+    if ((parts & Clients) && clients_read_changed_)
         Q_EMIT clients_changed();
-    if (parts & Categories)
+    if ((parts & Categories) && categories_read_changed_)
         Q_EMIT categories_changed();
     // A list read whole for a client's change (a new name shows in its rows) is an entry change too.
     if ((parts & Entries) || read_whole_list_)

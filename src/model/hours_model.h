@@ -162,6 +162,8 @@ private:
     bool list_patchable_ = false;
     bool list_stale_ = true;
     bool read_whole_list_ = false;
+    bool clients_read_changed_ = false;    // the last read of the clients found them changed
+    bool categories_read_changed_ = false; // likewise the categories
     // Every client as last read (active or not): a change of a name, VAT number, e-mail or rate changes the rows
     // of its entries.
     std::vector<ClientRow> all_clients_;
