@@ -58,6 +58,14 @@ ClientRow read_client(const sql::Statement& row) {
     return client;
 }
 
+std::vector<ClientRow> read_clients(sql::Connection& connection, const char* text) {
+    auto query = connection.query(text);
+    std::vector<ClientRow> rows;
+    while (query->step())
+        rows.push_back(read_client(*query));
+    return rows;
+}
+
 } // namespace
 
 Database::Database(const QString& path, const Clock& clock, std::chrono::milliseconds busy_timeout)
@@ -240,19 +248,11 @@ std::vector<CategoryRow> Database::projects() {
 }
 
 std::vector<ClientRow> Database::customers() {
-    auto query = connection_.query("SELECT * FROM customers WHERE active = 1 ORDER BY name COLLATE NOCASE");
-    std::vector<ClientRow> rows;
-    while (query->step())
-        rows.push_back(read_client(*query));
-    return rows;
+    return read_clients(connection_, "SELECT * FROM customers WHERE active = 1 ORDER BY name COLLATE NOCASE");
 }
 
 std::vector<ClientRow> Database::all_customers() {
-    auto query = connection_.query("SELECT * FROM customers ORDER BY id");
-    std::vector<ClientRow> rows;
-    while (query->step())
-        rows.push_back(read_client(*query));
-    return rows;
+    return read_clients(connection_, "SELECT * FROM customers ORDER BY id");
 }
 
 std::optional<ClientRow> Database::customer_with_vat(const QString& key) {
