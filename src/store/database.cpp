@@ -8,6 +8,7 @@
 #include "store/backups.h"
 #include "store/entry_minutes_function.h"
 #include "store/settings_keys.h"
+#include "store/stored_date_function.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +72,7 @@ std::vector<ClientRow> read_clients(sql::Connection& connection, const char* tex
 Database::Database(const QString& path, const Clock& clock, std::chrono::milliseconds busy_timeout)
     : connection_(ensure_folder(path), busy_timeout), clock_(clock) {
     register_entry_minutes(connection_);
+    register_is_stored_date(connection_);
     create_schema();
     entry_ids_are_row_ids_ = ids_are_row_ids("entries");
 }

@@ -11,7 +11,7 @@ namespace {
 // The period condition every figure shares: a real date in the stored form between two dates, the people's
 // entries. `e` is the entries table.
 QString period_condition(const People& people) {
-    return QStringLiteral("e.work_date >= :first AND e.work_date <= :last AND date(e.work_date) = e.work_date AND ") +
+    return QStringLiteral("e.work_date >= :first AND e.work_date <= :last AND is_stored_date(e.work_date) AND ") +
            people.condition(QStringLiteral("e.mobile_employee"));
 }
 

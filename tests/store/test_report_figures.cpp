@@ -173,6 +173,72 @@ private Q_SLOTS:
         QCOMPARE(series[0].minutes, (MinuteSplit{}));
     }
 
+    // A date counts only when it is a real calendar day in the stored form, and then on that day; SQLite's own
+    // date() lets days such as 30 February through. `week` is a day of the week looked at, `day` the weekday the
+    // entry counts on (0 is Monday), -1 for nowhere.
+    void only_real_dates_count_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDate>("week");
+        QTest::addColumn<int>("day");
+        QTest::newRow("30 February") << u"2024-02-30"_s << QDate(2024, 2, 26) << -1;
+        QTest::newRow("31 February") << u"2024-02-31"_s << QDate(2024, 2, 26) << -1;
+        QTest::newRow("29 February, not a leap year") << u"2023-02-29"_s << QDate(2023, 2, 27) << -1;
+        QTest::newRow("29 February 2100, not a leap year") << u"2100-02-29"_s << QDate(2100, 2, 24) << -1;
+        QTest::newRow("31 April") << u"2024-04-31"_s << QDate(2024, 4, 29) << -1;
+        QTest::newRow("31 September") << u"2024-09-31"_s << QDate(2024, 10, 2) << -1;
+        QTest::newRow("day 0") << u"2024-03-00"_s << QDate(2024, 3, 1) << -1;
+        QTest::newRow("one-digit month and day") << u"2024-2-5"_s << QDate(2024, 2, 5) << -1;
+        QTest::newRow("one-digit day") << u"2024-02-5"_s << QDate(2024, 2, 5) << -1;
+        QTest::newRow("leading blank") << u" 2024-02-05"_s << QDate(2024, 2, 5) << -1;
+        QTest::newRow("trailing blank") << u"2024-02-05 "_s << QDate(2024, 2, 5) << -1;
+        QTest::newRow("with a time") << u"2024-02-05T09:00"_s << QDate(2024, 2, 5) << -1;
+        QTest::newRow("29 February, leap year") << u"2024-02-29"_s << QDate(2024, 2, 26) << 3;
+        QTest::newRow("29 February 2000, leap year") << u"2000-02-29"_s << QDate(2000, 3, 1) << 1;
+        QTest::newRow("Monday") << u"2024-02-05"_s << QDate(2024, 2, 7) << 0;
+        QTest::newRow("last of April") << u"2024-04-30"_s << QDate(2024, 4, 29) << 1;
+    }
+
+    void only_real_dates_count() {
+        QFETCH(QString, stored);
+        QFETCH(QDate, week);
+        QFETCH(int, day);
+        StoreFixture store;
+        Database& db = *store.db;
+        const qint64 acme = db.add_customer("Acme");
+        db.add_entry(store.entry(stored, "09:00", "10:30", "the entry", 1, acme));
+        const qint64 minutes = day < 0 ? 0 : 90;
+        // The month the text names, which for the odd forms is the month it sorts into.
+        const QDate month = QDate(stored.trimmed().left(4).toInt(), stored.trimmed().mid(5, 2).remove(u'-').toInt(), 1);
+        QVERIFY(month.isValid());
+
+        const WeekReport report = week_report(db, week, People::everyone());
+        QCOMPARE(report.total.total(), minutes);
+        QCOMPARE(sum_days(report), minutes);
+        QCOMPARE(report.entry_count, day < 0 ? 0 : 1);
+        if (day >= 0)
+            QCOMPARE(report.days[static_cast<std::size_t>(day)].total(), minutes);
+        QCOMPARE(report.clients.size(), std::size_t(day < 0 ? 0 : 1));
+        QCOMPARE(report.categories.size(), std::size_t(day < 0 ? 0 : 1));
+        QCOMPARE(report.stacks.size(), std::size_t(day < 0 ? 0 : 1));
+
+        const std::vector<ClientMonthMinutes> clients = month_clients(db, month, People::everyone());
+        QCOMPARE(clients.size(), std::size_t(day < 0 ? 0 : 1));
+        if (day >= 0)
+            QCOMPARE(clients.front().minutes, minutes);
+
+        // Twelve months ending with the entry's month, and the month after it first.
+        qint64 series = 0;
+        for (const MonthMinutes& part : month_series(db, month.addMonths(1), 12, People::everyone()))
+            series += part.minutes.total();
+        QCOMPARE(series, minutes);
+        QCOMPARE(month_series(db, month, 1, People::everyone()).front().minutes.total(), minutes);
+
+        const std::vector<TimesheetLine> lines = timesheet_lines(db, acme, month, People::everyone());
+        QCOMPARE(lines.size(), std::size_t(day < 0 ? 0 : 1));
+        if (day >= 0)
+            QCOMPARE(lines.front().work_date, stored);
+    }
+
     void own_and_subcontractors_hours_apart_data() {
         QTest::addColumn<People>("people");
         QTest::addColumn<qint64>("week");
