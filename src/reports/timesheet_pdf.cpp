@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
+#include <algorithm>
 
 namespace {
 
@@ -29,14 +31,36 @@ int mm(double millimetres) {
     return static_cast<int>(millimetres / 25.4 * RESOLUTION);
 }
 
+// A cell's text in the lines that fit `width`: broken between words, inside a word only when the word alone is
+// wider than the column. Always at least one line.
+QStringList wrapped_lines(const QString& text, const QFont& font, int width, QPaintDevice* device) {
+    QString plain = text;
+    plain.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(plain, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << plain.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
 // Lays the page out from top to bottom and starts a new page, with the table's headings again, when the next
-// line does not fit.
+// line or table row does not fit. A row is never split over two pages, unless it is taller than a page.
 class SheetPainter {
 public:
     SheetPainter(QPdfWriter& writer, QPainter& painter) : writer_(writer), painter_(painter) {
         const QRect page = painter.viewport();
         body_ = QRect(page.left() + mm(18), page.top() + mm(16), page.width() - mm(36), page.height() - mm(32));
         y_ = body_.top();
+        content_top_ = y_;
         // Date, time range, description, category, duration: the description takes what the others leave.
         const int date = mm(24), time = mm(26), category = mm(34), duration = mm(22);
         columns_ = {date, time, body_.width() - date - time - category - duration, category, duration};
@@ -54,7 +78,9 @@ public:
 
     void table_headings(const QStringList& headings) {
         headings_ = headings;
+        const int top = y_;
         draw_row(headings_, pdf_font(9, true), true);
+        headings_height_ = y_ - top;
     }
 
     void table_row(const QStringList& cells) { draw_row(cells, pdf_font(9), false); }
@@ -85,34 +111,64 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    // Starts a new page when `height` does not fit on the rest of this one. A new page that holds nothing but the
+    // headings is the best place there is: what does not fit there goes on over the next pages.
     void need(int height) {
-        if (y_ + height <= body_.bottom())
+        if (y_ + height <= body_.bottom() || y_ == content_top_)
             return;
+        new_page();
+    }
+
+    void new_page() {
         if (!writer_.newPage())
             failed_ = true;
         y_ = body_.top();
         if (!headings_.isEmpty() && !in_headings_)
             draw_row(headings_, pdf_font(9, true), true);
+        content_top_ = y_;
     }
 
+    // A table row: each cell wrapped within its column, the row as high as its longest cell. A row taller than
+    // a whole page goes on over the next pages.
     void draw_row(const QStringList& cells, const QFont& font, bool headings) {
         const QFontMetrics metrics(font, &writer_);
-        const int height = metrics.height() + mm(1.6);
-        in_headings_ = headings;
-        need(height);
-        in_headings_ = false;
-        painter_.setFont(font);
-        painter_.setPen(headings ? QColor(0x55, 0x55, 0x55) : QColor(Qt::black));
+        const int line_height = metrics.height();
+        const int padding = mm(1.6);
+        std::vector<QStringList> lines;
+        std::vector<QRect> places;
+        int line_count = 1;
         int x = body_.left();
         for (int i = 0; i < cells.size() && i < static_cast<int>(columns_.size()); ++i) {
             const int width = columns_[static_cast<std::size_t>(i)];
             const bool right = i == cells.size() - 1;
-            const QRect cell(x + mm(0.5), y_, width - (right ? mm(0.5) : mm(2)), height);
-            painter_.drawText(cell, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                              metrics.elidedText(cells[i], Qt::ElideRight, cell.width()));
+            places.emplace_back(x + mm(0.5), 0, width - (right ? mm(0.5) : mm(2)), line_height);
+            lines.push_back(wrapped_lines(cells[i], font, places.back().width(), &writer_));
+            line_count = std::max(line_count, static_cast<int>(lines.back().size()));
             x += width;
         }
-        y_ += height;
+        // A row that fits on a page starts on the next one when it does not fit here; a taller one would be split
+        // anyway, so it starts here when one line fits.
+        const int height = line_count * line_height + padding;
+        in_headings_ = headings;
+        need(height <= body_.height() - headings_height_ ? height : line_height + padding);
+        in_headings_ = false;
+        for (int first = 0; first < line_count;) {
+            if (first > 0)
+                new_page();
+            const int room = (body_.bottom() - y_ - padding) / line_height;
+            const int count = std::min(line_count - first, std::max(1, room));
+            painter_.setFont(font);
+            painter_.setPen(headings ? QColor(0x55, 0x55, 0x55) : QColor(Qt::black));
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const bool right = i + 1 == static_cast<std::size_t>(cells.size());
+                for (int k = first; k < first + count && k < lines[i].size(); ++k) {
+                    const QRect place = places[i].translated(0, y_ + padding / 2 + (k - first) * line_height);
+                    painter_.drawText(place, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, lines[i][k]);
+                }
+            }
+            y_ += count * line_height + padding;
+            first += count;
+        }
         if (headings) {
             painter_.setPen(QPen(QColor(0x99, 0x99, 0x99), mm(0.2)));
             painter_.drawLine(body_.left(), y_, body_.right(), y_);
@@ -124,6 +180,8 @@ private:
     QPainter& painter_;
     QRect body_;
     int y_ = 0;
+    int content_top_ = 0; // where the content of a page begun by new_page() starts, below the headings
+    int headings_height_ = 0;
     std::vector<int> columns_;
     QStringList headings_;
     bool in_headings_ = false;

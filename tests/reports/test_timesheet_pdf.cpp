@@ -1,6 +1,6 @@
 // The timesheet PDF read back with poppler-utils: it opens as A4, holds the user, the client, the period, the
-// entries and the totals, runs over several pages when long, and a file that cannot be written gives the
-// reason and leaves what was there.
+// entries and the totals, runs over several pages when long, wraps long texts within their column without
+// splitting a row over two pages, and a file that cannot be written gives the reason and leaves what was there.
 #include "core/language.h"
 #include "reports/timesheet_pdf.h"
 
@@ -8,10 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +33,69 @@ QString poppler(const QString& tool, QStringList arguments) {
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QStringLiteral("FAILED: ") + QString::fromUtf8(process.readAllStandardError());
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A word of the PDF as pdftotext reads it: its page (from 1) and its box in points from the page's top left.
+struct Word {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+std::vector<Word> words_of(const QString& path) {
+    const QString html = poppler(u"pdftotext"_s, {u"-bbox"_s, path, u"-"_s});
+    static const QRegularExpression token(
+        u"<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"_s);
+    std::vector<Word> words;
+    int page = 0;
+    for (QRegularExpressionMatchIterator it = token.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0).startsWith(u"<page"_s)) {
+            ++page;
+            continue;
+        }
+        QString text = match.captured(5);
+        text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&quot;"_s, u"\""_s);
+        text.replace(u"&amp;"_s, u"&"_s);
+        words.push_back(Word{page,
+                             QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                                    QPointF(match.captured(3).toDouble(), match.captured(4).toDouble())),
+                             text});
+    }
+    return words;
+}
+
+// The words of the PDF that are `text`.
+std::vector<Word> find_words(const std::vector<Word>& words, const QString& text) {
+    std::vector<Word> found;
+    for (const Word& word : words) {
+        if (word.text == text)
+            found.push_back(word);
+    }
+    return found;
+}
+
+// The one word that is `text`; nothing when there is none or more than one.
+std::optional<Word> only_word(const std::vector<Word>& words, const QString& text) {
+    const std::vector<Word> found = find_words(words, text);
+    if (found.size() != 1)
+        return std::nullopt;
+    return found.front();
+}
+
+// The words in reading order: by page, by line (words whose tops differ by less than a point), then left to right.
+QStringList reading_order(std::vector<Word> words) {
+    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+        if (a.page != b.page)
+            return a.page < b.page;
+        if (std::abs(a.box.top() - b.box.top()) >= 1)
+            return a.box.top() < b.box.top();
+        return a.box.left() < b.box.left();
+    });
+    QStringList texts;
+    for (const Word& word : words)
+        texts << word.text;
+    return texts;
 }
 
 Timesheet sample(int lines) {
@@ -95,6 +163,166 @@ private Q_SLOTS:
         QVERIFY(!text.contains(u"Eva"_s));
         // The headings again on every page.
         QCOMPARE(text.count(u"Description"_s), pages.captured(1).toInt());
+    }
+
+    // A long description and a long category name wrap within their columns: every word is there, in order, inside
+    // the column; the row grows by whole lines while the short rows keep their one-line height.
+    void long_texts_wrap_within_their_column_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("description_heading");
+        QTest::addColumn<QString>("category_heading");
+        QTest::newRow("nl") << u"nl"_s << u"Omschrijving"_s << u"Categorie"_s;
+        QTest::newRow("en") << u"en"_s << u"Description"_s << u"Category"_s;
+    }
+
+    void long_texts_wrap_within_their_column() {
+        QFETCH(QString, language);
+        QFETCH(QString, description_heading);
+        QFETCH(QString, category_heading);
+        set_app_language(language);
+        const QString description =
+            u"Installatie van onze nieuwe server en migratie der bestaande mailboxen naar het andere platform, daarna "
+            "controle op alle backups, firewallregels bijgewerkt, gebruikers ingelicht over wachtwoorden plus korte "
+            "opleiding voor secretariaat"_s;
+        const QString category = u"Overleg & voorbereiding samen met klant of boekhouder"_s;
+        const QStringList description_words = description.split(u' ');
+        const QStringList category_words = category.split(u' ');
+        QCOMPARE(QSet<QString>(description_words.begin(), description_words.end()).size(), description_words.size());
+        Timesheet sheet = sample(4);
+        sheet.lines[1].description = description;
+        sheet.lines[1].category = category;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"urenstaat.pdf"_s);
+        QCOMPARE(write_timesheet_pdf(path, sheet), std::nullopt);
+        const std::vector<Word> words = words_of(path);
+        QVERIFY(!words.empty());
+
+        const std::optional<Word> description_column = only_word(words, description_heading);
+        const std::optional<Word> category_column = only_word(words, category_heading);
+        const std::vector<Word> durations = find_words(words, u"1u"_s);
+        QVERIFY(description_column && category_column && durations.size() == 4);
+        const double description_left = description_column->box.left() - 0.5;
+        const double category_left = category_column->box.left() - 0.5;
+        const double duration_left = durations.front().box.left();
+        // The words found once, on the first page, within the column; the others are reported and left out.
+        const auto inside = [&](const QStringList& texts, double left, double right) {
+            std::vector<Word> found;
+            for (const QString& text : texts) {
+                const std::optional<Word> word = only_word(words, text);
+                if (!word)
+                    qWarning() << text << "is not in the PDF once";
+                else if (word->box.left() < left || word->box.right() > right || word->page != 1)
+                    qWarning() << text << "lies outside its column:" << word->box << "page" << word->page;
+                else
+                    found.push_back(*word);
+            }
+            return found;
+        };
+        const std::vector<Word> description_found = inside(description_words, description_left, category_left);
+        QCOMPARE(reading_order(description_found), description_words);
+        const std::vector<Word> category_found = inside(category_words, category_left, duration_left);
+        QCOMPARE(reading_order(category_found), category_words);
+
+        // Rows from the tops of their dates; the description's lines from the tops of its words.
+        std::vector<double> row_tops;
+        for (int day = 1; day <= 4; ++day) {
+            const std::optional<Word> date = only_word(words, QDate(2024, 6, day).toString(Qt::ISODate));
+            QVERIFY(date);
+            row_tops.push_back(date->box.top());
+        }
+        std::vector<double> line_tops;
+        for (const Word& word : description_found) {
+            if (std::none_of(line_tops.begin(), line_tops.end(),
+                             [&](double top) { return std::abs(top - word.box.top()) < 1; }))
+                line_tops.push_back(word.box.top());
+        }
+        std::sort(line_tops.begin(), line_tops.end());
+        QVERIFY2(line_tops.size() >= 3, qPrintable(QString::number(line_tops.size())));
+        const double line_height = line_tops[1] - line_tops[0];
+        const double short_row = row_tops[3] - row_tops[2];
+        QVERIFY2(short_row > line_height && short_row < 2 * line_height,
+                 qPrintable(u"short row %1, line %2"_s.arg(short_row).arg(line_height)));
+        QVERIFY(std::abs((row_tops[1] - row_tops[0]) - short_row) < 0.5);
+        const double long_row = row_tops[2] - row_tops[1];
+        QVERIFY2(std::abs(long_row - (short_row + static_cast<double>(line_tops.size() - 1) * line_height)) < 1,
+                 qPrintable(u"long row %1, short row %2, line %3"_s.arg(long_row).arg(short_row).arg(line_height)));
+        // The first line of the description starts level with its date.
+        QVERIFY(std::abs(line_tops.front() - row_tops[1]) < 1);
+    }
+
+    // Many rows of several lines each: a row that does not fit on the rest of a page starts on the next, under
+    // the headings again, and nothing runs into the bottom margin.
+    void rows_never_split_across_pages() {
+        const QStringList stems = {u"installatie"_s, u"server"_s,     u"migratie"_s,  u"mailbox"_s,
+                                   u"platform"_s,    u"controle"_s,   u"backup"_s,    u"firewall"_s,
+                                   u"gebruiker"_s,   u"wachtwoord"_s, u"opleiding"_s, u"netwerk"_s,
+                                   u"printer"_s,     u"licentie"_s,   u"telefonie"_s, u"documentatie"_s};
+        Timesheet sheet = sample(0);
+        std::vector<QStringList> row_words;
+        for (int row = 0; row < 40; ++row) {
+            QStringList texts;
+            for (const QString& stem : stems)
+                texts << stem + QString::number(row);
+            row_words.push_back(texts);
+            sheet.lines.push_back(TimesheetLine{QDate(2024, 6, 1 + row % 30).toString(Qt::ISODate), u"09:00"_s,
+                                                u"10:00"_s, texts.join(u' '), u"Klantwerk"_s, 60, true});
+        }
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"urenstaat.pdf"_s);
+        QCOMPARE(write_timesheet_pdf(path, sheet), std::nullopt);
+        const std::vector<Word> words = words_of(path);
+        const std::vector<Word> headings = find_words(words, u"Omschrijving"_s);
+        QVERIFY2(headings.size() >= 3, qPrintable(QString::number(headings.size())));
+        for (std::size_t i = 0; i < headings.size(); ++i)
+            QCOMPARE(headings[i].page, static_cast<int>(i) + 1);
+        // A4 is 842 points high; the body ends 16 mm (45 points) above the bottom edge.
+        const double bottom = 842 - 45;
+        int last_page = 1;
+        for (std::size_t row = 0; row < row_words.size(); ++row) {
+            const std::optional<Word> first = only_word(words, row_words[row].front());
+            QVERIFY2(first, qPrintable(row_words[row].front()));
+            const int page = first->page;
+            QVERIFY(page >= last_page);
+            last_page = page;
+            for (const QString& text : row_words[row]) {
+                const std::optional<Word> word = only_word(words, text);
+                QVERIFY2(word, qPrintable(text + u" is not in the PDF once"_s));
+                QVERIFY2(word->page == page,
+                         qPrintable(u"%1 on page %2, its row on %3"_s.arg(text).arg(word->page).arg(page)));
+                QVERIFY(word->box.top() > headings[static_cast<std::size_t>(page - 1)].box.bottom());
+                QVERIFY2(word->box.bottom() < bottom, qPrintable(text));
+            }
+        }
+        QCOMPARE(last_page, static_cast<int>(headings.size()));
+    }
+
+    // A row taller than a whole page starts where it is and goes on over the next pages: nothing is lost, also not a
+    // word wider than its column.
+    void a_row_taller_than_a_page_goes_on_over_pages() {
+        QStringList texts;
+        for (int i = 0; i < 600; ++i)
+            texts << u"woord%1"_s.arg(i);
+        texts << QString(150, u'x');
+        Timesheet sheet = sample(2);
+        sheet.lines[0].description = texts.join(u' ');
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"urenstaat.pdf"_s);
+        QCOMPARE(write_timesheet_pdf(path, sheet), std::nullopt);
+        const std::vector<Word> words = words_of(path);
+        std::vector<Word> found;
+        QString long_word;
+        for (const Word& word : words) {
+            if (word.text.startsWith(u"woord"_s))
+                found.push_back(word);
+            else if (word.text.startsWith(u"xxx"_s))
+                long_word += word.text;
+        }
+        QCOMPARE(reading_order(found), texts.mid(0, 600));
+        QCOMPARE(long_word, texts.last());
+        QCOMPARE(found.front().page, 1);
+        QVERIFY(found.back().page >= 3);
+        const std::optional<Word> next = only_word(words, u"2024-06-02"_s);
+        QVERIFY(next && next->page == found.back().page);
     }
 
     void unwritable_place_gives_the_reason_and_keeps_the_file() {
