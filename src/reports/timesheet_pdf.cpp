@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QTextLayout>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -56,14 +57,21 @@ QStringList wrapped_lines(const QString& text, const QFont& font, int width, QPa
 // line or table row does not fit. A row is never split over two pages, unless it is taller than a page.
 class SheetPainter {
 public:
-    SheetPainter(QPdfWriter& writer, QPainter& painter) : writer_(writer), painter_(painter) {
+    SheetPainter(QPdfWriter& writer, QPainter& painter, bool with_people) : writer_(writer), painter_(painter) {
         const QRect page = painter.viewport();
         body_ = QRect(page.left() + mm(18), page.top() + mm(16), page.width() - mm(36), page.height() - mm(32));
         y_ = body_.top();
         content_top_ = y_;
-        // Date, time range, description, category, duration: the description takes what the others leave.
-        const int date = mm(24), time = mm(26), category = mm(34), duration = mm(22);
-        columns_ = {date, time, body_.width() - date - time - category - duration, category, duration};
+        // Date, time range, (whose hours,) description, category, duration: the description takes what the
+        // others leave.
+        if (with_people) {
+            const int date = mm(22), time = mm(24), person = mm(26), category = mm(28), duration = mm(18);
+            columns_ = {date,     time,    person, body_.width() - date - time - person - category - duration,
+                        category, duration};
+        } else {
+            const int date = mm(24), time = mm(26), category = mm(34), duration = mm(22);
+            columns_ = {date, time, body_.width() - date - time - category - duration, category, duration};
+        }
     }
 
     void text_line(const QString& text, const QFont& font, const QColor& color = Qt::black, int space_after = 0) {
@@ -105,6 +113,28 @@ public:
                           Qt::AlignLeft | Qt::AlignVCenter, label);
         painter_.drawText(QRect(body_.left() + body_.width() / 2, y_, body_.width() / 2, metrics.height()),
                           Qt::AlignRight | Qt::AlignVCenter, value);
+        y_ += metrics.height() + mm(1);
+    }
+
+    // A person's subtotal: the label on the left, the hours, and the amount (when given) at the right edge with
+    // the hours in a column of their own left of it.
+    void subtotal_line(const QString& label, const QString& hours, const QString& amount) {
+        const QFont font = pdf_font(10);
+        painter_.setFont(font);
+        painter_.setPen(Qt::black);
+        const QFontMetrics metrics(font, &writer_);
+        need(metrics.height());
+        const int amount_width = amount.isEmpty() ? 0 : mm(32);
+        const int hours_right = body_.left() + body_.width() - amount_width;
+        const int label_width = body_.width() * 2 / 3 - amount_width;
+        painter_.drawText(QRect(body_.left(), y_, label_width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(label, Qt::ElideRight, label_width));
+        painter_.drawText(
+            QRect(body_.left() + label_width, y_, hours_right - body_.left() - label_width, metrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, hours);
+        if (!amount.isEmpty())
+            painter_.drawText(QRect(hours_right, y_, amount_width, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
+                              amount);
         y_ += metrics.height() + mm(1);
     }
 
@@ -188,6 +218,12 @@ private:
     bool failed_ = false;
 };
 
+// What one person worked on the sheet. The key of a person is the sender's name, empty for the user's own hours.
+struct PersonTotal {
+    qint64 minutes = 0;
+    qint64 billable = 0;
+};
+
 } // namespace
 
 std::optional<QString> write_timesheet_pdf(const QString& path, const Timesheet& sheet) {
@@ -203,9 +239,24 @@ std::optional<QString> write_timesheet_pdf(const QString& path, const Timesheet&
         writer.setCreator(APP_NAME);
         writer.setTitle(T(QStringLiteral("Urenstaat %1 – %2"), QStringLiteral("Timesheet %1 – %2"))
                             .arg(sheet.client_name, month_title(sheet.month)));
+        // Whose hours: own first (the empty name sorts first), then each subcontractor by name.
+        std::map<QString, PersonTotal> people;
+        for (const TimesheetLine& line : sheet.lines) {
+            PersonTotal& person = people[line.employee];
+            person.minutes += line.minutes;
+            if (line.billable)
+                person.billable += line.minutes;
+        }
+        const bool with_people = people.size() > 1;
+        const QString own_name = sheet.user_name.trimmed().isEmpty()
+                                     ? T(QStringLiteral("Ikzelf"), QStringLiteral("Myself"))
+                                     : sheet.user_name.trimmed();
+        const auto person_name = [&own_name](const QString& employee) {
+            return employee.isEmpty() ? own_name : employee;
+        };
         QPainter painter;
         if (painter.begin(&writer)) {
-            SheetPainter page(writer, painter);
+            SheetPainter page(writer, painter, with_people);
             page.text_line(T(QStringLiteral("Urenstaat"), QStringLiteral("Timesheet")), pdf_font(18, true), Qt::black,
                            mm(2));
             if (!sheet.user_name.trimmed().isEmpty())
@@ -220,19 +271,25 @@ std::optional<QString> write_timesheet_pdf(const QString& path, const Timesheet&
             page.text_line(T(QStringLiteral("Periode: %1"), QStringLiteral("Period: %1")).arg(month_title(sheet.month)),
                            pdf_font(10), Qt::black, mm(6));
 
-            page.table_headings({T(QStringLiteral("Datum"), QStringLiteral("Date")),
-                                 T(QStringLiteral("Tijd"), QStringLiteral("Time")),
-                                 T(QStringLiteral("Omschrijving"), QStringLiteral("Description")),
-                                 T(QStringLiteral("Categorie"), QStringLiteral("Category")),
-                                 T(QStringLiteral("Duur"), QStringLiteral("Duration"))});
+            QStringList headings = {T(QStringLiteral("Datum"), QStringLiteral("Date")),
+                                    T(QStringLiteral("Tijd"), QStringLiteral("Time")),
+                                    T(QStringLiteral("Omschrijving"), QStringLiteral("Description")),
+                                    T(QStringLiteral("Categorie"), QStringLiteral("Category")),
+                                    T(QStringLiteral("Duur"), QStringLiteral("Duration"))};
+            if (with_people)
+                headings.insert(2, T(QStringLiteral("Wie"), QStringLiteral("Who")));
+            page.table_headings(headings);
             qint64 total = 0, billable = 0;
             for (const TimesheetLine& line : sheet.lines) {
                 QString description = line.description;
                 description.replace(QLatin1Char('\n'), QLatin1Char(' '));
                 if (!line.billable)
                     description += T(QStringLiteral(" (niet factureerbaar)"), QStringLiteral(" (not billable)"));
-                page.table_row({line.work_date, time_range_text(line.start_time, line.end_time), description,
-                                line.category, format_minutes(line.minutes)});
+                QStringList cells = {line.work_date, time_range_text(line.start_time, line.end_time), description,
+                                     line.category, format_minutes(line.minutes)};
+                if (with_people)
+                    cells.insert(2, person_name(line.employee));
+                page.table_row(cells);
                 total += line.minutes;
                 if (line.billable)
                     billable += line.minutes;
@@ -243,6 +300,22 @@ std::optional<QString> write_timesheet_pdf(const QString& path, const Timesheet&
                                pdf_font(9), muted);
             page.gap(mm(1));
             page.rule();
+            if (with_people) {
+                for (const auto& [employee, person] : people) {
+                    QString amount;
+                    if (sheet.hourly_rate_cents > 0) {
+                        ClientMonthMinutes minutes;
+                        minutes.billable_minutes = person.billable;
+                        minutes.hourly_rate_cents = sheet.hourly_rate_cents;
+                        if (const std::optional<qint64> cents = month_amounts(minutes).amount_cents)
+                            amount = money_text(*cents);
+                    }
+                    page.subtotal_line(
+                        T(QStringLiteral("Subtotaal %1"), QStringLiteral("Subtotal %1")).arg(person_name(employee)),
+                        format_minutes(person.minutes), amount);
+                }
+                page.rule();
+            }
             page.total_line(T(QStringLiteral("Totaal"), QStringLiteral("Total")), format_minutes(total), true);
             page.total_line(T(QStringLiteral("Factureerbaar"), QStringLiteral("Billable")), format_minutes(billable),
                             false);

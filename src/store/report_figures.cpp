@@ -157,7 +157,7 @@ std::vector<TimesheetLine> timesheet_lines(Database& db, std::optional<qint64> c
     const QDate first = month_start(first_day);
     auto query = prepare(db,
                          QStringLiteral("SELECT e.work_date, e.start_time, e.end_time, e.description, p.name,"
-                                        " entry_minutes(e.start_time, e.end_time), %1"
+                                        " entry_minutes(e.start_time, e.end_time), %1, e.mobile_employee"
                                         " FROM entries e JOIN projects p ON p.id = e.project_id"
                                         " LEFT JOIN customers c ON c.id = e.customer_id"
                                         " WHERE %2 AND c.id IS %3 ORDER BY e.work_date, e.start_time, e.id")
@@ -169,7 +169,7 @@ std::vector<TimesheetLine> timesheet_lines(Database& db, std::optional<qint64> c
     std::vector<TimesheetLine> lines;
     while (query->step()) {
         lines.push_back(TimesheetLine{query->text(0), query->text(1), query->text(2), query->text(3), query->text(4),
-                                      static_cast<int>(query->integer(5)), query->integer(6) != 0});
+                                      static_cast<int>(query->integer(5)), query->integer(6) != 0, query->text(7)});
     }
     return lines;
 }

@@ -85,6 +85,7 @@ struct TimesheetLine {
     QString category;
     int minutes = 0;
     bool billable = true;
+    QString employee; // the subcontractor who sent the entry; empty for the user's own hours
 };
 // The client's entries in the month of `first_day`, by date, start and id; no client id: the entries without client.
 std::vector<TimesheetLine> timesheet_lines(Database& db, std::optional<qint64> customer_id, const QDate& first_day,

@@ -183,12 +183,16 @@ private Q_SLOTS:
         QCOMPARE(f.prompter.dialog_titles, QStringList({"Urenstaat opslaan"}));
         QCOMPARE(f.prompter.proposed_names, QStringList({"urenstaat-Acme-2024-06.pdf"}));
         QCOMPARE(f.prompter.shown.back().text, u"De urenstaat is opgeslagen."_s);
+        // The text in the order it was written, so that a description wrapped over two lines reads as one.
         QProcess text;
-        text.start(QStandardPaths::findExecutable(u"pdftotext"_s), {u"-layout"_s, path, u"-"_s});
+        text.start(QStandardPaths::findExecutable(u"pdftotext"_s), {u"-raw"_s, path, u"-"_s});
         QVERIFY(text.waitForFinished(30000));
-        const QString content = QString::fromUtf8(text.readAllStandardOutput());
-        for (const QString& expected : {u"Eva Peeters"_s, u"Klant: Acme"_s, u"BE0123456789"_s, u"juni 2024"_s,
-                                        u"acme monday"_s, u"acme meeting (niet factureerbaar)"_s, u"piet"_s})
+        const QString content = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        // Piet's hours are on the sheet too: whose each line is, and a subtotal per person.
+        for (const QString& expected :
+             {u"Eva Peeters"_s, u"Klant: Acme"_s, u"BE0123456789"_s, u"juni 2024"_s, u"acme monday"_s,
+              u"acme meeting (niet factureerbaar)"_s, u"Piet piet"_s, u"Subtotaal Eva Peeters 4u 00m € 180,00"_s,
+              u"Subtotaal Piet 2u 00m € 120,00"_s})
             QVERIFY2(content.contains(expected), qPrintable(expected + u" not in:\n"_s + content));
         QVERIFY2(content.contains(QRegularExpression(u"Totaal\\s+6u 00m"_s)), qPrintable(content));
         QVERIFY2(content.contains(QRegularExpression(u"Bedrag excl. btw\\s+€ 300,00"_s)), qPrintable(content));

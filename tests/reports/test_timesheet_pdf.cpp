@@ -1,6 +1,7 @@
 // The timesheet PDF read back with poppler-utils: it opens as A4, holds the user, the client, the period, the
 // entries and the totals, runs over several pages when long, wraps long texts within their column without
-// splitting a row over two pages, and a file that cannot be written gives the reason and leaves what was there.
+// splitting a row over two pages, says whose hours they are when the sheet holds more than one person's, and
+// a file that cannot be written gives the reason and leaves what was there.
 #include "core/language.h"
 #include "reports/timesheet_pdf.h"
 
@@ -109,7 +110,7 @@ Timesheet sample(int lines) {
         const bool billable = i % 5 != 4;
         sheet.lines.push_back(TimesheetLine{QDate(2024, 6, 1 + i % 30).toString(Qt::ISODate), u"09:00"_s, u"10:30"_s,
                                             QStringLiteral("Werk nummer %1 aan de huisstijl").arg(i), u"Klantwerk"_s,
-                                            90, billable});
+                                            90, billable, QString()});
     }
     return sheet;
 }
@@ -265,7 +266,7 @@ private Q_SLOTS:
                 texts << stem + QString::number(row);
             row_words.push_back(texts);
             sheet.lines.push_back(TimesheetLine{QDate(2024, 6, 1 + row % 30).toString(Qt::ISODate), u"09:00"_s,
-                                                u"10:00"_s, texts.join(u' '), u"Klantwerk"_s, 60, true});
+                                                u"10:00"_s, texts.join(u' '), u"Klantwerk"_s, 60, true, QString()});
         }
         QTemporaryDir folder;
         const QString path = folder.filePath(u"urenstaat.pdf"_s);
@@ -323,6 +324,97 @@ private Q_SLOTS:
         QVERIFY(found.back().page >= 3);
         const std::optional<Word> next = only_word(words, u"2024-06-02"_s);
         QVERIFY(next && next->page == found.back().page);
+    }
+
+    // Hours of more than one person: a column says whose each line is (the user's name, or "Ikzelf" when it has
+    // none) and a subtotal per person comes before the totals, with the amount when the sheet has a rate.
+    void hours_of_several_people_say_whose_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("user_name");
+        QTest::addColumn<qint64>("rate");
+        QTest::addColumn<QStringList>("expected"); // patterns of lines of the text
+        QTest::newRow("nl, with name and rate")
+            << u"nl"_s << u"Eva Peeters"_s << qint64(6000)
+            << QStringList(
+                   {u"Datum\\s+Tijd\\s+Wie\\s+Omschrijving\\s+Categorie\\s+Duur"_s,
+                    u"2024-06-03\\s+08:00–12:00\\s+Jan Peeters\\s+Serverkast geplaatst\\s+Klantwerk\\s+4u 00m"_s,
+                    u"2024-06-03\\s+09:00–10:00\\s+Eva Peeters\\s+Overleg planning\\s+Klantwerk\\s+1u 00m"_s,
+                    u"2024-06-04\\s+13:00–14:30\\s+Jan Peeters\\s+Bekabeling"_s,
+                    u"2024-06-05\\s+10:00–10:45\\s+Eva Peeters\\s+Nazicht"_s,
+                    u"Subtotaal Eva Peeters\\s+1u 45m\\s+€ 105,00$"_s,
+                    u"Subtotaal Jan Peeters\\s+5u 30m\\s+€ 240,00$"_s, u"Totaal\\s+7u 15m$"_s,
+                    u"Factureerbaar\\s+5u 45m$"_s, u"Bedrag excl. btw\\s+€ 345,00$"_s});
+        QTest::newRow("nl, no name, no rate")
+            << u"nl"_s << u" "_s << qint64(0)
+            << QStringList({u"Datum\\s+Tijd\\s+Wie\\s+Omschrijving"_s, u"09:00–10:00\\s+Ikzelf\\s+Overleg planning"_s,
+                            u"Subtotaal Ikzelf\\s+1u 45m$"_s, u"Subtotaal Jan Peeters\\s+5u 30m$"_s,
+                            u"Totaal\\s+7u 15m$"_s});
+        QTest::newRow("en, no name, with rate")
+            << u"en"_s << QString() << qint64(6000)
+            << QStringList({u"Date\\s+Time\\s+Who\\s+Description\\s+Category\\s+Duration"_s,
+                            u"08:00–12:00\\s+Jan Peeters\\s+Serverkast geplaatst"_s,
+                            u"09:00–10:00\\s+Myself\\s+Overleg planning"_s, u"Subtotal Myself\\s+1u 45m\\s+€ 105,00$"_s,
+                            u"Subtotal Jan Peeters\\s+5u 30m\\s+€ 240,00$"_s, u"Total\\s+7u 15m$"_s});
+    }
+
+    void hours_of_several_people_say_whose() {
+        QFETCH(QString, language);
+        QFETCH(QString, user_name);
+        QFETCH(qint64, rate);
+        QFETCH(QStringList, expected);
+        set_app_language(language);
+        Timesheet sheet = sample(0);
+        sheet.user_name = user_name;
+        sheet.hourly_rate_cents = rate;
+        // Own hours have no sender, whether the store holds NULL or an empty name.
+        sheet.lines = {
+            TimesheetLine{u"2024-06-03"_s, u"08:00"_s, u"12:00"_s, u"Serverkast geplaatst"_s, u"Klantwerk"_s, 240, true,
+                          u"Jan Peeters"_s},
+            TimesheetLine{u"2024-06-03"_s, u"09:00"_s, u"10:00"_s, u"Overleg planning"_s, u"Klantwerk"_s, 60, true,
+                          QString()},
+            TimesheetLine{u"2024-06-04"_s, u"13:00"_s, u"14:30"_s, u"Bekabeling"_s, u"Klantwerk"_s, 90, false,
+                          u"Jan Peeters"_s},
+            TimesheetLine{u"2024-06-05"_s, u"10:00"_s, u"10:45"_s, u"Nazicht"_s, u"Klantwerk"_s, 45, true, u""_s},
+        };
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"urenstaat.pdf"_s);
+        QCOMPARE(write_timesheet_pdf(path, sheet), std::nullopt);
+        const QString text = poppler(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+        for (const QString& pattern : expected) {
+            QVERIFY2(text.contains(QRegularExpression(pattern, QRegularExpression::MultilineOption)),
+                     qPrintable(pattern + u" not in:\n"_s + text));
+        }
+        // Own hours first, then the subcontractors, before the totals.
+        const QString subtotal = T(u"Subtotaal"_s, u"Subtotal"_s);
+        QCOMPARE(text.count(subtotal), 2);
+        QVERIFY(text.lastIndexOf(subtotal) < text.indexOf(QRegularExpression(T(u"^\\s*Totaal"_s, u"^\\s*Total"_s),
+                                                                             QRegularExpression::MultilineOption)));
+    }
+
+    // One person's hours, own or a subcontractor's, keep the sheet as it was: no column, no subtotals.
+    void hours_of_one_person_say_nothing_more_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("own, with and without an empty name") << QString() << u""_s;
+        QTest::newRow("one subcontractor") << u"Jan Peeters"_s << u"Jan Peeters"_s;
+    }
+
+    void hours_of_one_person_say_nothing_more() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        Timesheet sheet = sample(2);
+        sheet.lines[0].employee = first;
+        sheet.lines[1].employee = second;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"urenstaat.pdf"_s);
+        QCOMPARE(write_timesheet_pdf(path, sheet), std::nullopt);
+        const QString text = poppler(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+        QVERIFY2(text.contains(QRegularExpression(u"Datum\\s+Tijd\\s+Omschrijving\\s+Categorie\\s+Duur"_s)),
+                 qPrintable(text));
+        QVERIFY(!text.contains(u"Wie"_s));
+        QVERIFY(!text.contains(u"Subtotaal"_s));
+        QVERIFY(!text.contains(u"Jan Peeters"_s));
+        QVERIFY(text.contains(QRegularExpression(u"2024-06-01\\s+09:00–10:30\\s+Werk nummer 0 aan de huisstijl"_s)));
     }
 
     void unwritable_place_gives_the_reason_and_keeps_the_file() {

@@ -243,17 +243,21 @@ private Q_SLOTS:
         QTest::addColumn<People>("people");
         QTest::addColumn<qint64>("week");
         QTest::addColumn<qint64>("month");
-        QTest::newRow("everyone") << People::everyone() << qint64(60 + 120 + 30) << qint64(60 + 120 + 30 + 45);
-        QTest::newRow("own") << People::own() << qint64(60) << qint64(60);
-        QTest::newRow("Piet") << People::of(u"Piet"_s) << qint64(120) << qint64(120 + 45);
-        QTest::newRow("Jan") << People::of(u"Jan"_s) << qint64(30) << qint64(30);
-        QTest::newRow("nobody of that name") << People::of(u"piet"_s) << qint64(0) << qint64(0);
+        QTest::addColumn<QStringList>("senders"); // of the timesheet's lines, empty for own hours
+        QTest::newRow("everyone") << People::everyone() << qint64(60 + 120 + 30) << qint64(60 + 120 + 30 + 45)
+                                  << QStringList({"", "Piet", "Jan", "Piet"});
+        QTest::newRow("own") << People::own() << qint64(60) << qint64(60) << QStringList({""});
+        QTest::newRow("Piet") << People::of(u"Piet"_s) << qint64(120) << qint64(120 + 45)
+                              << QStringList({"Piet", "Piet"});
+        QTest::newRow("Jan") << People::of(u"Jan"_s) << qint64(30) << qint64(30) << QStringList({"Jan"});
+        QTest::newRow("nobody of that name") << People::of(u"piet"_s) << qint64(0) << qint64(0) << QStringList();
     }
 
     void own_and_subcontractors_hours_apart() {
         QFETCH(People, people);
         QFETCH(qint64, week);
         QFETCH(qint64, month);
+        QFETCH(QStringList, senders);
         StoreFixture store;
         Database& db = *store.db;
         db.add_entry(store.entry("2024-06-03", "09:00", "10:00", "own"));
@@ -270,9 +274,13 @@ private Q_SLOTS:
         QCOMPARE(month_minutes, month);
         QCOMPARE(month_series(db, QDate(2024, 6, 1), 1, people).front().minutes.total(), month);
         qint64 lines = 0;
-        for (const TimesheetLine& line : timesheet_lines(db, std::nullopt, QDate(2024, 6, 1), people))
+        QStringList line_senders;
+        for (const TimesheetLine& line : timesheet_lines(db, std::nullopt, QDate(2024, 6, 1), people)) {
             lines += line.minutes;
+            line_senders << line.employee;
+        }
         QCOMPARE(lines, month);
+        QCOMPARE(line_senders, senders);
     }
 
     // Many random entries, odd times among them: the SQL figures equal the entry list summed in C++ with the
