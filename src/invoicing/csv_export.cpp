@@ -1,9 +1,9 @@
 #include "invoicing/csv_export.h"
 
 #include "core/times.h"
+#include "core/write_failure.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -63,16 +63,5 @@ QByteArray csv_bytes(const std::vector<EntryRow>& entries) {
 }
 
 std::optional<QString> write_csv(const QString& path, const std::vector<EntryRow>& entries) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = csv_bytes(entries);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return write_whole_file(path, csv_bytes(entries));
 }

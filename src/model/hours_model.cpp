@@ -151,7 +151,7 @@ void HoursModel::refresh_after_failure(unsigned parts, const EntryChanges& chang
 }
 
 bool HoursModel::check_outside_writes() {
-    if (!db_.is_open())
+    if (!db_.is_open() || writing())
         return false;
     const qint64 version = db_.data_version();
     if (seen_version_ == version)
@@ -318,7 +318,7 @@ BatchUndo HoursModel::undo_import(qint64 batch_id) {
 }
 
 RestoreResult HoursModel::restore(const QString& backup_path, const QDateTime& now, int pages_per_step,
-                                  const std::function<void()>& between_steps) {
+                                  const std::function<void(RestoreStage)>& progress) {
     return write(Everything,
-                 [&](Database& db) { return restore_backup(db, backup_path, now, pages_per_step, between_steps); });
+                 [&](Database& db) { return restore_backup(db, backup_path, now, pages_per_step, progress); });
 }

@@ -56,6 +56,8 @@ public:
     // True (and everything read anew, reloaded() sent) when another connection committed since the last look.
     // Costs one PRAGMA when nothing changed.
     bool check_outside_writes();
+    // A store routine is running (the window may paint meanwhile, but nothing should read or write the store).
+    bool writing() const { return writing_ > 0; }
 
     // ---- entries
     void add_entry(const EntryValues& values);
@@ -95,7 +97,7 @@ public:
     BatchUndo undo_import(qint64 batch_id);
     // Restores a backup over the store (restore_backup); the views are told through reloaded().
     RestoreResult restore(const QString& backup_path, const QDateTime& now, int pages_per_step = -1,
-                          const std::function<void()>& between_steps = {});
+                          const std::function<void(RestoreStage)>& progress = {});
 
     // ---- writes made by the store's own routines (imports, an undone import, a restore)
     // Runs `write` on the store, then reads again what it may have changed (`parts`) and tells the views. A
@@ -105,6 +107,8 @@ public:
         const bool entries = (parts & Entries) != 0;
         const std::optional<qint64> before = entries ? last_entry_id() : std::nullopt;
         const auto written = [&] { return entries ? with_inserted({}, before) : EntryChanges(); };
+        // A long routine (a restore) lets the window paint in between: no look for outside writes meanwhile.
+        const WritingScope scope(writing_);
         try {
             if constexpr (std::is_void_v<decltype(write(db_))>) {
                 write(db_);
@@ -140,6 +144,15 @@ Q_SIGNALS:
     void reloaded();
 
 private:
+    struct WritingScope {
+        explicit WritingScope(int& count) : count_(count) { ++count_; }
+        ~WritingScope() { --count_; }
+        WritingScope(const WritingScope&) = delete;
+        WritingScope& operator=(const WritingScope&) = delete;
+        int& count_;
+    };
+    int writing_ = 0;
+
     void read_lists(unsigned parts, const EntryChanges& changes);
     // Brings the entry list up to date: the written entries patched in, or everything read anew.
     void update_entry_list(const EntryChanges& changes);

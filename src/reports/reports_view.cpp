@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "core/palette.h"
 #include "core/times.h"
+#include "core/write_failure.h"
 #include "reports/bar_chart.h"
 #include "reports/report_table_model.h"
 #include "reports/report_values.h"
@@ -520,7 +521,7 @@ void ReportsView::export_timesheet() {
     if (const std::optional<QString> failure = write_timesheet_pdf(*path, sheet)) {
         ctx_.prompter.error(window(), T(QStringLiteral("De urenstaat kon niet worden opgeslagen.\n%1"),
                                         QStringLiteral("The timesheet could not be saved.\n%1"))
-                                          .arg(*failure));
+                                          .arg(reason_line(*failure)));
         return;
     }
     ctx_.prompter.information(

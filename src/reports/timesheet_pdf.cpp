@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/money.h"
 #include "core/times.h"
+#include "core/write_failure.h"
 #include "reports/report_values.h"
 #include "ui/app_constants.h"
 
@@ -11,7 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTextLayout>
 #include <algorithm>
 #include <map>
@@ -227,9 +228,9 @@ struct PersonTotal {
 } // namespace
 
 std::optional<QString> write_timesheet_pdf(const QString& path, const Timesheet& sheet) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+    // Laid out in memory first: the file is then written whole or not at all, and a full disk is named.
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     bool painted = false;
     {
         QPdfWriter writer(&file);
@@ -332,11 +333,7 @@ std::optional<QString> write_timesheet_pdf(const QString& path, const Timesheet&
             painted = painter.end() && !page.failed();
         }
     }
-    if (!painted) {
-        file.cancelWriting();
+    if (!painted)
         return T(QStringLiteral("De PDF kon niet worden opgemaakt."), QStringLiteral("The PDF could not be laid out."));
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return write_whole_file(path, file.data());
 }

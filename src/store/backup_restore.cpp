@@ -3,13 +3,17 @@
 #include "store/backups.h"
 #include "store/database.h"
 #include "store/sqlite.h"
+#include "store/store_error.h"
 
 #include <QDir>
+#include <algorithm>
+#include <chrono>
 #include <sqlite3.h>
 
 namespace {
 
 constexpr int BUSY_PAUSE_MS = 25;
+constexpr int CHECK_PAUSE_MS = 5;
 
 // The backup file, opened read-only for the copy, closed when it goes.
 struct BackupSource {
@@ -23,10 +27,6 @@ struct BackupSource {
     BackupSource(const BackupSource&) = delete;
     BackupSource& operator=(const BackupSource&) = delete;
 };
-
-QString sqlite_reason(sqlite3* db, int result) {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(result));
-}
 
 // What the store holds beside its history that a restore must not take back: the id counters (an id once
 // given is never given again, or a window that still shows an entry could write onto a new one) and the
@@ -134,7 +134,11 @@ void keep_present_state(sql::Connection& connection, const PresentState& state) 
 } // namespace
 
 RestoreResult restore_backup(Database& db, const QString& backup_path, const QDateTime& now, int pages_per_step,
-                             const std::function<void()>& between_steps) {
+                             const std::function<void(RestoreStage)>& progress) {
+    const auto tell = [&](RestoreStage stage) {
+        if (progress)
+            progress(stage);
+    };
     RestoreResult result;
     const BackupContents contents = inspect_backup(backup_path, true);
     if (!contents.readable || !contents.sound.value_or(false)) {
@@ -147,13 +151,22 @@ RestoreResult restore_backup(Database& db, const QString& backup_path, const QDa
     }
 
     sql::Connection& connection = db.connection();
-    const BackupOutcome safety = make_backup(connection.handle(), store_file(connection), BackupKind::restore, now);
-    if (safety.failure || safety.path.isEmpty()) {
+    // The folder is pruned only after the copy: before it, pruning could take the very backup being restored.
+    BackupRun safety(connection.handle(), store_file(connection), BackupKind::restore, now, BackupPruning::later);
+    tell(RestoreStage::backing_up);
+    while (!safety.step(pages_per_step < 0 ? 256 : pages_per_step)) {
+        tell(safety.waiting() ? RestoreStage::waiting : RestoreStage::backing_up);
+        if (safety.waiting())
+            sqlite3_sleep(BUSY_PAUSE_MS);
+        else if (safety.remaining() == 0)
+            sqlite3_sleep(CHECK_PAUSE_MS); // the copy is being checked on a thread of its own
+    }
+    if (safety.failure() || safety.path().isEmpty()) {
         result.outcome = RestoreOutcome::not_backed_up;
-        result.detail = safety.failure.value_or(QString());
+        result.detail = safety.failure().value_or(QString());
         return result;
     }
-    result.safety_backup = safety.path;
+    result.safety_backup = safety.path();
 
     const PresentState present = read_present_state(connection);
     BackupSource source(backup_path);
@@ -165,31 +178,40 @@ RestoreResult restore_backup(Database& db, const QString& backup_path, const QDa
     sqlite3_backup* copy = sqlite3_backup_init(connection.handle(), "main", source.db, "main");
     if (!copy) {
         result.outcome = RestoreOutcome::failed;
-        result.detail = sqlite_reason(connection.handle(), SQLITE_ERROR);
+        result.detail = sqlite_failure_text(sqlite3_extended_errcode(connection.handle()));
         return result;
     }
     int stepped = SQLITE_OK;
-    for (int busy = 0; busy < BackupRun::MAX_BUSY_STEPS;) {
+    tell(RestoreStage::copying);
+    // Another program's write is waited for here, in short pauses that tell the user, rather than inside
+    // SQLite's busy handler, which would hold the window still for as long as its time-out.
+    const std::chrono::milliseconds busy_timeout = connection.busy_timeout();
+    connection.set_busy_timeout(std::chrono::milliseconds(0));
+    const int busy_steps = std::max<int>(BackupRun::MAX_BUSY_STEPS, static_cast<int>(busy_timeout.count() / BUSY_PAUSE_MS));
+    for (int busy = 0; busy < busy_steps;) {
         stepped = sqlite3_backup_step(copy, pages_per_step);
         if (stepped == SQLITE_BUSY || stepped == SQLITE_LOCKED) {
             ++busy;
+            tell(RestoreStage::waiting);
             sqlite3_sleep(BUSY_PAUSE_MS);
         } else if (stepped == SQLITE_OK) {
             busy = 0;
-            if (between_steps)
-                between_steps();
+            tell(RestoreStage::copying);
         } else {
             break;
         }
     }
     const int finished = sqlite3_backup_finish(copy);
+    connection.set_busy_timeout(busy_timeout);
     if (stepped != SQLITE_DONE || finished != SQLITE_OK) {
         result.outcome = RestoreOutcome::failed;
-        result.detail = sqlite_reason(connection.handle(), stepped != SQLITE_DONE ? stepped : finished);
+        // The step's own result says why; the store's handle may hold no error of its own ("not an error").
+        result.detail = sqlite_failure_text(stepped != SQLITE_DONE ? stepped : finished);
         return result;
     }
     db.store_replaced();
     keep_present_state(connection, present);
+    prune_backups(store_file(connection), now, {backup_path, result.safety_backup});
     result.outcome = RestoreOutcome::restored;
     return result;
 }

@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
 #include <algorithm>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
@@ -30,9 +33,6 @@ const char* kind_word(BackupKind kind) {
     return "daily";
 }
 
-QString sqlite_reason(sqlite3* db, int result) {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(result));
-}
 
 // An SQLite connection of our own to a backup file, closed when it goes.
 struct FileConnection {
@@ -71,6 +71,89 @@ void remove_unfinished(const QString& folder) {
     const QStringList names = dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files);
     for (const QString& name : names)
         QFile::remove(dir.filePath(name));
+}
+
+// ---- The folder's record of the backups the program made: a line per backup, "name<TAB>made<TAB>check",
+// where made is the clock's time when it was made and check how it was found sound ("checked": its
+// quick_check after the copy; "found": a backup that was there when the record began and opened as a store).
+
+struct RecordLine {
+    QString made;
+    QString check;
+};
+using Record = std::map<QString, RecordLine>;
+
+QString record_path(const QString& folder) {
+    return QDir(folder).filePath(QLatin1String(BACKUP_RECORD_NAME));
+}
+
+// Nothing when the folder has no record yet.
+std::optional<Record> read_record(const QString& folder) {
+    QFile file(record_path(folder));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    Record record;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    QString line;
+    while (in.readLineInto(&line)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() >= 3 && read_backup_name(fields[0]))
+            record[fields[0]] = RecordLine{fields[1], fields[2]};
+    }
+    return record;
+}
+
+bool write_record(const QString& folder, const Record& record) {
+    QSaveFile file(record_path(folder));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QByteArray bytes;
+    for (const auto& [name, line] : record)
+        bytes += QStringLiteral("%1\t%2\t%3\n").arg(name, line.made, line.check).toUtf8();
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+// Whether the file opens as a store: an SQLite file with an entries table. Reads only its first pages.
+bool opens_as_store(const QString& path) {
+    FileConnection file(path, SQLITE_OPEN_READONLY);
+    return file.result == SQLITE_OK &&
+           file.single("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'entries'") ==
+               QStringLiteral("1");
+}
+
+// The keeping rule applied to the folder, under its lock. `made` (if any) is a backup just finished, which
+// the record takes in first; without `prune` the record is only brought up to date.
+void prune_locked(const QString& folder, const QDateTime& now, const std::vector<QString>& keep,
+                  const QString& made, bool prune = true) {
+    std::optional<Record> record = read_record(folder);
+    std::vector<BackupFile> backups = list_backups(folder);
+    if (!record) {
+        // The record begins: backups that were already there are taken in when they open as a store.
+        record.emplace();
+        for (const BackupFile& backup : backups) {
+            if (backup.path != made && opens_as_store(backup.path))
+                (*record)[QFileInfo(backup.path).fileName()] =
+                    RecordLine{backup.made.toString(Qt::ISODate), QStringLiteral("found")};
+        }
+    }
+    if (!made.isEmpty())
+        (*record)[QFileInfo(made).fileName()] = RecordLine{now.toString(Qt::ISODate), QStringLiteral("checked")};
+    Record kept;
+    for (BackupFile& backup : backups) {
+        const QString name = QFileInfo(backup.path).fileName();
+        const auto line = record->find(name);
+        if (line == record->end())
+            continue;
+        kept[name] = line->second;
+        // A recorded file that no longer opens as a store (replaced, damaged) no longer counts.
+        backup.recorded = backup.path == made || opens_as_store(backup.path);
+    }
+    for (const QString& path : prune ? backups_to_prune(backups, now.date(), keep) : std::vector<QString>{}) {
+        if (QFile::remove(path))
+            kept.erase(QFileInfo(path).fileName());
+    }
+    write_record(folder, kept);
 }
 
 bool has_daily_of(const QString& folder, const QDate& day) {
@@ -112,6 +195,7 @@ std::optional<BackupFile> read_backup_name(const QString& file_name) {
 
 std::vector<BackupFile> list_backups(const QString& folder) {
     std::vector<BackupFile> backups;
+    const std::optional<Record> record = read_record(folder);
     const QDir dir(folder);
     const QFileInfoList files = dir.entryInfoList({QStringLiteral("tavimosto-*.db")}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
@@ -120,6 +204,7 @@ std::vector<BackupFile> list_backups(const QString& folder) {
             continue;
         backup->path = file.absoluteFilePath();
         backup->size = file.size();
+        backup->recorded = record && record->count(file.fileName()) > 0;
         backups.push_back(*backup);
     }
     std::stable_sort(backups.begin(), backups.end(), [](const BackupFile& a, const BackupFile& b) {
@@ -128,21 +213,51 @@ std::vector<BackupFile> list_backups(const QString& folder) {
     return backups;
 }
 
-std::vector<QString> backups_to_prune(const std::vector<BackupFile>& backups, const QDate& today) {
-    std::vector<BackupFile> daily;
+bool is_future_backup(const BackupFile& backup, const QDate& today) {
+    return backup.made.date() > today;
+}
+
+std::vector<QString> backups_to_prune(const std::vector<BackupFile>& backups, const QDate& today,
+                                      const std::vector<QString>& keep) {
+    std::vector<const BackupFile*> counted;
+    for (const BackupFile& backup : backups) {
+        if (backup.recorded && !is_future_backup(backup, today))
+            counted.push_back(&backup);
+    }
+    std::stable_sort(counted.begin(), counted.end(),
+                     [](const BackupFile* a, const BackupFile* b) { return a->made > b->made; });
+    const auto kept = [&](const BackupFile& backup) {
+        const QString canonical = QFileInfo(backup.path).canonicalFilePath();
+        return std::any_of(keep.begin(), keep.end(), [&](const QString& path) {
+            return path == backup.path || (!canonical.isEmpty() && QFileInfo(path).canonicalFilePath() == canonical);
+        });
+    };
     std::vector<QString> dropped;
     const QDate year_ago = today.addYears(-1);
-    for (const BackupFile& backup : backups) {
-        if (backup.kind == BackupKind::daily)
-            daily.push_back(backup);
-        else if (backup.made.date() < year_ago)
-            dropped.push_back(backup.path);
+    int daily = 0;
+    bool newest_upgrade = true;
+    for (const BackupFile* backup : counted) {
+        bool drop = false;
+        if (backup->kind == BackupKind::daily) {
+            drop = ++daily > DAILY_BACKUPS_KEPT;
+        } else {
+            drop = backup->made.date() < year_ago;
+            // The newest backup from before an upgrade is the only way back to the older version's data.
+            if (backup->kind == BackupKind::upgrade && std::exchange(newest_upgrade, false))
+                drop = false;
+        }
+        if (drop && !kept(*backup))
+            dropped.push_back(backup->path);
     }
-    std::stable_sort(daily.begin(), daily.end(),
-                     [](const BackupFile& a, const BackupFile& b) { return a.made > b.made; });
-    for (std::size_t i = DAILY_BACKUPS_KEPT; i < daily.size(); ++i)
-        dropped.push_back(daily[i].path);
     return dropped;
+}
+
+void prune_backups(const QString& store_path, const QDateTime& now, const std::vector<QString>& keep) {
+    const QString folder = backup_folder(store_path);
+    QLockFile lock(QDir(folder).filePath(QStringLiteral("backups.lock")));
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(LOCK_WAIT_MS))
+        prune_locked(folder, now, keep, QString());
 }
 
 BackupContents inspect_backup(const QString& path, bool check) {
@@ -165,8 +280,9 @@ BackupContents inspect_backup(const QString& path, bool check) {
 
 // ---- BackupRun
 
-BackupRun::BackupRun(sqlite3* source, const QString& store_path, BackupKind kind, const QDateTime& now)
-    : source_(source), folder_(backup_folder(store_path)), kind_(kind), now_(now) {
+BackupRun::BackupRun(sqlite3* source, const QString& store_path, BackupKind kind, const QDateTime& now,
+                     BackupPruning pruning)
+    : source_(source), folder_(backup_folder(store_path)), kind_(kind), now_(now), pruning_(pruning) {
     if (!QDir().mkpath(folder_)) {
         fail(
             T(QStringLiteral("de map %1 kan niet worden aangemaakt"), QStringLiteral("the folder %1 cannot be created"))
@@ -202,12 +318,12 @@ BackupRun::BackupRun(sqlite3* source, const QString& store_path, BackupKind kind
     const int opened = sqlite3_open_v2(QDir::toNativeSeparators(part_path_).toUtf8().constData(), &target_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK) {
-        fail(sqlite_reason(target_, opened));
+        fail(sqlite_failure_text(opened));
         return;
     }
     copy_ = sqlite3_backup_init(target_, "main", source_, "main");
     if (!copy_)
-        fail(sqlite_reason(target_, SQLITE_ERROR));
+        fail(sqlite_failure_text(sqlite3_extended_errcode(target_)));
 }
 
 BackupRun::~BackupRun() {
@@ -246,7 +362,8 @@ bool BackupRun::step(int pages) {
     // The store is busy with another program's write for a moment: the next steps try again, for a while.
     if ((result == SQLITE_BUSY || result == SQLITE_LOCKED) && ++busy_steps_ < MAX_BUSY_STEPS)
         return false;
-    fail(sqlite_reason(target_, result));
+    // The step's own result says why: the handles' last error is not about the copy ("not an error").
+    fail(sqlite_failure_text(result));
     return true;
 }
 
@@ -254,7 +371,7 @@ void BackupRun::finish_copy() {
     const int finished = sqlite3_backup_finish(copy_);
     copy_ = nullptr;
     if (finished != SQLITE_OK) {
-        fail(sqlite_reason(target_, finished));
+        fail(sqlite_failure_text(finished));
         return;
     }
     sqlite3_close_v2(target_);
@@ -278,9 +395,8 @@ void BackupRun::finish_check() {
                  .arg(QDir::toNativeSeparators(path_)));
         return;
     }
-    // Older backups go only once the new one has passed its check.
-    for (const QString& old : backups_to_prune(list_backups(folder_), now_.date()))
-        QFile::remove(old);
+    // The record takes the new backup in; older backups go only once the new one has passed its check.
+    prune_locked(folder_, now_, {path_}, path_, pruning_ == BackupPruning::at_once);
     release();
     done_ = true;
 }
@@ -315,8 +431,9 @@ void BackupRun::release() {
     lock_.reset();
 }
 
-BackupOutcome make_backup(sqlite3* source, const QString& store_path, BackupKind kind, const QDateTime& now) {
-    BackupRun run(source, store_path, kind, now);
+BackupOutcome make_backup(sqlite3* source, const QString& store_path, BackupKind kind, const QDateTime& now,
+                          BackupPruning pruning) {
+    BackupRun run(source, store_path, kind, now, pruning);
     while (!run.step(-1))
         sqlite3_sleep(BUSY_PAUSE_MS);
     return BackupOutcome{run.path(), run.failure()};

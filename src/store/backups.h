@@ -21,6 +21,10 @@ class Connection;
 // folder "backups" beside the store. A backup is written under a temporary name, checked (quick_check) and
 // only then renamed to its own name, so a backup cut short is never listed. Everything that writes in the
 // folder holds its lock file, so two instances never make the same backup twice or prune each other's work.
+//
+// The folder keeps a record (BACKUP_RECORD_NAME) of the backups the program made itself: name, the clock's
+// time when made, and how it was checked. Only recorded backups that still open as a store count for the
+// keeping rule and are ever deleted; any other file, however it is named, is left alone.
 
 // The layout of the store this program writes, kept in the file's user_version. A file with a higher number
 // was written by a newer version of the program.
@@ -38,10 +42,14 @@ struct BackupFile {
     QDateTime made;
     BackupKind kind = BackupKind::daily;
     qint64 size = 0;
+    // Made by the program (in the folder's record) and, when pruning looks, still opening as a store.
+    bool recorded = false;
 };
 
 // How many daily backups are kept; upgrade and restore backups are kept for a year.
 inline constexpr int DAILY_BACKUPS_KEPT = 14;
+// The folder's record of the backups the program made.
+inline constexpr const char* BACKUP_RECORD_NAME = "made-backups.tsv";
 
 // The folder "backups" beside the store file.
 QString backup_folder(const QString& store_path);
@@ -49,11 +57,20 @@ QString backup_folder(const QString& store_path);
 QString backup_file_name(const QDateTime& made, BackupKind kind);
 // The time and kind a backup's file name gives; nothing for any other name (a temporary file included).
 std::optional<BackupFile> read_backup_name(const QString& file_name);
-// The finished backups in `folder`, newest first.
+// The files named like finished backups in `folder`, newest first; `recorded` tells which the record holds.
 std::vector<BackupFile> list_backups(const QString& folder);
-// Which of `backups` the keeping rule drops on `today`: every daily backup after the newest
-// DAILY_BACKUPS_KEPT, and upgrade and restore backups made more than a year before today.
-std::vector<QString> backups_to_prune(const std::vector<BackupFile>& backups, const QDate& today);
+// Which of `backups` the keeping rule drops on `today`. Only recorded backups dated up to today count, and
+// only they can go: every daily backup after the newest DAILY_BACKUPS_KEPT, and upgrade and restore backups
+// made more than a year before today. Never dropped: the paths in `keep` (the backup just made, the one
+// being restored), the newest upgrade backup, and a backup dated after today (a clock that ran ahead made
+// it; it neither counts against the others nor goes until the calendar reaches its date).
+std::vector<QString> backups_to_prune(const std::vector<BackupFile>& backups, const QDate& today,
+                                      const std::vector<QString>& keep = {});
+// Backups dated after `today`: listed with a warning, since a clock set wrong made them.
+bool is_future_backup(const BackupFile& backup, const QDate& today);
+// Applies the keeping rule to the backups beside the store, holding the folder's lock (waiting a few seconds
+// for it). A restore prunes only once its copy is done, keeping the backup it restored and its safety backup.
+void prune_backups(const QString& store_path, const QDateTime& now, const std::vector<QString>& keep);
 
 // What a backup holds, read without changing it.
 struct BackupContents {
@@ -64,6 +81,9 @@ struct BackupContents {
 };
 BackupContents inspect_backup(const QString& path, bool check);
 
+// Whether a finished backup is followed by pruning the folder at once, or later by prune_backups.
+enum class BackupPruning { at_once, later };
+
 // One backup of an open store, copied a few pages at a time so that the window can handle its events in
 // between. Writes by this connection in the meantime are carried into the copy; a write by another program
 // makes SQLite start the copy again.
@@ -72,7 +92,8 @@ public:
     // Starts a backup of the store open on `source`. A daily backup is skipped (done() at once, no failure)
     // when the folder already holds one of `now`'s date or another instance is making one; the others wait
     // up to a few seconds for the folder's lock.
-    BackupRun(sqlite3* source, const QString& store_path, BackupKind kind, const QDateTime& now);
+    BackupRun(sqlite3* source, const QString& store_path, BackupKind kind, const QDateTime& now,
+              BackupPruning pruning = BackupPruning::at_once);
     ~BackupRun();
     BackupRun(const BackupRun&) = delete;
     BackupRun& operator=(const BackupRun&) = delete;
@@ -91,6 +112,8 @@ public:
     // Pages in the store and pages still to copy, as of the last step.
     int page_count() const;
     int remaining() const;
+    // The last step found the store busy with another program's write, and waits for it.
+    bool waiting() const { return busy_steps_ > 0; }
     // Steps in a row that may find the store busy (another program writing) before the run gives up.
     static constexpr int MAX_BUSY_STEPS = 400;
 
@@ -104,6 +127,7 @@ private:
     QString folder_;
     BackupKind kind_;
     QDateTime now_;
+    BackupPruning pruning_;
     std::unique_ptr<QLockFile> lock_;
     sqlite3* target_ = nullptr;
     sqlite3_backup* copy_ = nullptr;
@@ -120,7 +144,8 @@ struct BackupOutcome {
     QString path;
     std::optional<QString> failure;
 };
-BackupOutcome make_backup(sqlite3* source, const QString& store_path, BackupKind kind, const QDateTime& now);
+BackupOutcome make_backup(sqlite3* source, const QString& store_path, BackupKind kind, const QDateTime& now,
+                          BackupPruning pruning = BackupPruning::at_once);
 
 // The file the connection has open ("main").
 QString store_file(sql::Connection& connection);

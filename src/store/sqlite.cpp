@@ -2,6 +2,8 @@
 
 #include "store/store_error.h"
 
+#include "core/language.h"
+
 #include <cstring>
 #include <sqlite3.h>
 
@@ -14,6 +16,33 @@ bool StoreError::is_unique_violation() const {
 
 bool StoreError::is_busy() const {
     return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED;
+}
+
+QString sqlite_failure_text(int result_code) {
+    switch (result_code & 0xff) {
+    case SQLITE_FULL:
+        return T(QStringLiteral("de schijf is vol"), QStringLiteral("the disk is full"));
+    case SQLITE_IOERR:
+        return T(QStringLiteral("de schijf gaf een lees- of schrijffout"),
+                 QStringLiteral("the disk gave a read or write error"));
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return T(QStringLiteral("het bestand mag niet worden beschreven"),
+                 QStringLiteral("the file may not be written"));
+    case SQLITE_CANTOPEN:
+        return T(QStringLiteral("het bestand kan niet worden geopend"), QStringLiteral("the file cannot be opened"));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return T(QStringLiteral("een ander programma houdt de gegevens bezet"),
+                 QStringLiteral("another program keeps the data busy"));
+    case SQLITE_NOMEM:
+        return T(QStringLiteral("er is te weinig geheugen"), QStringLiteral("there is not enough memory"));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return T(QStringLiteral("het bestand is beschadigd"), QStringLiteral("the file is damaged"));
+    default:
+        return QString::fromUtf8(sqlite3_errstr(result_code));
+    }
 }
 
 namespace sql {
@@ -170,7 +199,7 @@ Query::~Query() {
 
 // ---- Connection
 
-Connection::Connection(const QString& path, std::chrono::milliseconds busy_timeout) {
+Connection::Connection(const QString& path, std::chrono::milliseconds busy_timeout) : busy_timeout_(busy_timeout) {
     // A connection is only ever used by the thread that opened it, so SQLite need not lock it on every call.
     const int result = sqlite3_open_v2(path.toUtf8().constData(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -188,6 +217,12 @@ Connection::Connection(const QString& path, std::chrono::milliseconds busy_timeo
 
 Connection::~Connection() {
     close();
+}
+
+void Connection::set_busy_timeout(std::chrono::milliseconds timeout) {
+    busy_timeout_ = timeout;
+    if (db_)
+        sqlite3_busy_timeout(db_, static_cast<int>(timeout.count()));
 }
 
 void Connection::close() {

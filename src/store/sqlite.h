@@ -101,11 +101,15 @@ public:
 
     qint64 last_insert_id() const;
     int parameter_limit() const;
+    std::chrono::milliseconds busy_timeout() const { return busy_timeout_; }
+    // A routine that waits for other programs in steps of its own (and tells the user meanwhile) sets 0.
+    void set_busy_timeout(std::chrono::milliseconds timeout);
     sqlite3* handle() const { return db_; }
     [[noreturn]] void fail(int result) const;
 
 private:
     sqlite3* db_ = nullptr;
+    std::chrono::milliseconds busy_timeout_;
     std::map<std::string, std::unique_ptr<Statement>> cache_;
 };
 

@@ -21,6 +21,11 @@ private:
     int code_;
 };
 
+// Why an SQLite call failed, for the user, from its (extended) result code: a full disk, a read or write
+// fault, a file that is read-only or held by another program, in words of the program's language; any other
+// code in SQLite's own words.
+QString sqlite_failure_text(int result_code);
+
 // A text that cannot be stored because it is not valid Unicode (an unpaired surrogate).
 class EncodingError : public std::runtime_error {
 public:

@@ -29,21 +29,26 @@ QString file_size_text(qint64 bytes) {
     return number + QStringLiteral(" MB");
 }
 
-BackupListRow backup_list_row(const BackupFile& file, const BackupContents& contents) {
+BackupListRow backup_list_row(const BackupFile& file, const BackupContents& contents, const QDate& today) {
     QString kind = kind_text(file.kind);
     if (contents.layout_version > STORE_LAYOUT_VERSION)
         kind += T(QStringLiteral(" (nieuwere versie)"), QStringLiteral(" (newer version)"));
+    if (is_future_backup(file, today))
+        kind += T(QStringLiteral(" (datum na vandaag)"), QStringLiteral(" (dated after today)"));
     return BackupListRow{file,
                          contents,
                          {file.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")), kind, file_size_text(file.size),
                           contents.readable ? QString::number(contents.entries) : QStringLiteral("—")}};
 }
 
-void BackupListModel::read_folder(const QString& folder) {
+void BackupListModel::read_folder(const QString& folder, const QDate& today) {
     beginResetModel();
     rows_.clear();
-    for (const BackupFile& file : list_backups(folder))
-        rows_.push_back(backup_list_row(file, inspect_backup(file.path, false)));
+    future_count_ = 0;
+    for (const BackupFile& file : list_backups(folder)) {
+        rows_.push_back(backup_list_row(file, inspect_backup(file.path, false), today));
+        future_count_ += is_future_backup(file, today) ? 1 : 0;
+    }
     endResetModel();
 }
 

@@ -17,13 +17,16 @@
 #include "ui/view_widgets.h"
 #include "views/backup_list_model.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,6 +73,16 @@ BackupPanel::BackupPanel(const ViewContext& ctx, QWidget* parent)
     warning_->setWordWrap(true);
     warning_->hide();
     column->addWidget(warning_);
+    future_ = text_label(this, QString(), ui_font(9), ::palette().MUTED);
+    future_->setObjectName(QStringLiteral("backup_future_warning"));
+    future_->setWordWrap(true);
+    future_->hide();
+    column->addWidget(future_);
+    status_ = text_label(this, QString(), ui_font(9, true), ::palette().INK);
+    status_->setObjectName(QStringLiteral("restore_status"));
+    status_->setWordWrap(true);
+    status_->hide();
+    column->addWidget(status_);
     column->addSpacing(8);
 
     model_ = new BackupListModel(this);
@@ -132,7 +145,40 @@ void BackupPanel::show_failure(const QString& reason) {
 }
 
 void BackupPanel::refresh_backups() {
-    model_->read_folder(backup_folder(store_path_));
+    model_->read_folder(backup_folder(store_path_), ctx_.clock.now().date());
+    const int future = model_->future_count();
+    future_->setText(
+        future == 1
+            ? T(QStringLiteral("Eén reservekopie draagt een datum na vandaag: de klok van de computer stond verkeerd "
+                               "toen ze werd gemaakt. Ze wordt bewaard en telt niet mee bij het opruimen."),
+                QStringLiteral("One backup is dated after today: the computer's clock was wrong when it was made. "
+                               "It is kept and does not count when old backups are removed."))
+            : T(QStringLiteral("%1 reservekopieën dragen een datum na vandaag: de klok van de computer stond "
+                               "verkeerd toen ze werden gemaakt. Ze worden bewaard en tellen niet mee bij het "
+                               "opruimen."),
+                QStringLiteral("%1 backups are dated after today: the computer's clock was wrong when they were "
+                               "made. They are kept and do not count when old backups are removed."))
+                  .arg(future));
+    future_->setVisible(future > 0);
+}
+
+void BackupPanel::show_restore_stage(RestoreStage stage, const QString& made) {
+    switch (stage) {
+    case RestoreStage::backing_up:
+        status_->setText(T(QStringLiteral("Reservekopie van de huidige gegevens maken…"),
+                           QStringLiteral("Backing up the current data…")));
+        break;
+    case RestoreStage::waiting:
+        status_->setText(T(QStringLiteral("Wachten tot een ander programma klaar is met schrijven in de gegevens…"),
+                           QStringLiteral("Waiting for another program to finish writing the data…")));
+        break;
+    case RestoreStage::copying:
+        status_->setText(T(QStringLiteral("De reservekopie van %1 terugzetten…"),
+                           QStringLiteral("Restoring the backup of %1…"))
+                             .arg(made));
+        break;
+    }
+    status_->show();
 }
 
 QString BackupPanel::running_timer_note() const {
@@ -153,6 +199,27 @@ QString BackupPanel::running_timer_note() const {
                                                    .arg(since, client);
     return running + T(QStringLiteral("; hij blijft lopen en gaat mee naar de teruggezette gegevens.\n\n"),
                        QStringLiteral("; it keeps running and is carried over into the restored data.\n\n"));
+}
+
+RestoreResult BackupPanel::run_restore(const QString& path, const QString& made) {
+    // A restore takes a second, and far longer while another program holds the store: the window shows a
+    // busy cursor and what it waits for, and keeps painting (nothing the user does reaches it meanwhile).
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([this] {
+        QApplication::restoreOverrideCursor();
+        status_->hide();
+    });
+    std::optional<RestoreStage> shown;
+    QElapsedTimer since_paint;
+    return ctx_.model.restore(path, ctx_.clock.now(), PAGES_PER_STEP, [&](RestoreStage stage) {
+        if (stage == shown && since_paint.isValid() && since_paint.elapsed() < PAINT_INTERVAL_MS)
+            return;
+        if (stage != shown)
+            show_restore_stage(stage, made);
+        shown = stage;
+        since_paint.start();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 bool BackupPanel::restore_selected() {
@@ -176,7 +243,9 @@ bool BackupPanel::restore_selected() {
         // The day's backup, if still being made, gives way: the restore makes its own of the current data.
         stepper_.stop();
         daily_.reset();
-        const RestoreResult result = ctx_.model.restore(row.file.path, ctx_.clock.now());
+        // A restore takes a second, and far longer while another program holds the store: the window shows a
+        // busy cursor and what it waits for, and keeps painting (nothing the user does reaches it meanwhile).
+        const RestoreResult result = run_restore(row.file.path, made);
         refresh_backups();
         switch (result.outcome) {
         case RestoreOutcome::restored:

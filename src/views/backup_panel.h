@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/backup_restore.h"
 #include "ui/view_context.h"
 
 #include <QFrame>
@@ -33,9 +34,13 @@ public:
     BackupListModel* model() const { return model_; }
     QTableView* table() const { return table_; }
     QLabel* warning_line() const { return warning_; }
+    // The line that says what a running restore is busy with.
+    QLabel* status_line() const { return status_; }
 
     // Pages copied between two events of the window.
     static constexpr int PAGES_PER_STEP = 256;
+    // How often a running restore lets the window paint.
+    static constexpr int PAINT_INTERVAL_MS = 30;
 
 Q_SIGNALS:
     // A backup replaced the store; the owner runs the refresh cycle.
@@ -47,12 +52,16 @@ private:
     void step_daily();
     void end_daily();
     void show_failure(const QString& reason);
+    void show_restore_stage(RestoreStage stage, const QString& made);
+    RestoreResult run_restore(const QString& path, const QString& made);
 
     ViewContext ctx_;
     QString store_path_;
     BackupListModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QLabel* warning_ = nullptr;
+    QLabel* future_ = nullptr;
+    QLabel* status_ = nullptr;
     QPushButton* restore_ = nullptr;
     std::unique_ptr<BackupRun> daily_;
     QTimer stepper_;

@@ -6,6 +6,7 @@
 #include "core/dates.h"
 #include "core/language.h"
 #include "core/palette.h"
+#include "core/write_failure.h"
 #include "invoicing/csv_export.h"
 #include "store/database.h"
 #include "store/entry_search.h"
@@ -361,7 +362,7 @@ void EntriesView::export_csv() {
         rows = *ctx_.model.entries();
     }
     if (const std::optional<QString> failure = write_csv(*path, rows)) {
-        ctx_.prompter.error(window(), QStringLiteral("De CSV-export is mislukt.\n%1").arg(*failure));
+        ctx_.prompter.error(window(), QStringLiteral("De CSV-export is mislukt.\n%1").arg(reason_line(*failure)));
         return;
     }
     ctx_.prompter.information(window(), QStringLiteral("De CSV-export is opgeslagen."));

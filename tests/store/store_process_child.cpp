@@ -8,7 +8,7 @@
 //                                              "holding", keeps the lock that long and then commits
 //   store_process_child daily <milliseconds>   makes the day's backup a page at a time, pausing that long
 //                                              after each page; prints "copying" after the first page, then
-//                                              "made", "skipped" or "failed"
+//                                              "made", "skipped" or "failed <reason>"
 //   store_process_child restore <backup> <ms>  restores the backup a page at a time, pausing that long after
 //                                              each page; prints "copying" after the first page, then the
 //                                              outcome's number
@@ -16,11 +16,14 @@
 //                                              prints "added <id>"
 //   store_process_child delete <id>            deletes the entry; prints "deleted"
 //   store_process_child undo                   undoes the newest import; prints "removed <count>"
+//   store_process_child export <path>          writes every entry as CSV; prints "exported" or
+//                                              "failed <reason>"
 //
 // It ends with status 0 when all went well, 2 on a database error (printed as "store error <code>") and 3
 // on any other failure.
 #include "core/clock.h"
 #include "incoming/hours_reader.h"
+#include "invoicing/csv_export.h"
 #include "store/backup_restore.h"
 #include "store/backups.h"
 #include "store/database.h"
@@ -82,7 +85,10 @@ int daily_backup(int pause_ms) {
         first = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
     }
-    std::cout << (run.failure() ? "failed" : run.path().isEmpty() ? "skipped" : "made") << std::endl;
+    if (run.failure())
+        std::cout << "failed " << run.failure()->toStdString() << std::endl;
+    else
+        std::cout << (run.path().isEmpty() ? "skipped" : "made") << std::endl;
     return 0;
 }
 
@@ -92,13 +98,15 @@ int restore(const QString& backup, int pause_ms) {
     std::string go;
     std::getline(std::cin, go);
     bool first = true;
-    const RestoreResult result = restore_backup(db, backup, system_clock().now(), 1, [&] {
+    const RestoreResult result = restore_backup(db, backup, system_clock().now(), 1, [&](RestoreStage stage) {
+        if (stage != RestoreStage::copying)
+            return;
         if (first)
             std::cout << "copying" << std::endl;
         first = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
     });
-    std::cout << static_cast<int>(result.outcome) << std::endl;
+    std::cout << static_cast<int>(result.outcome) << " " << result.detail.toStdString() << std::endl;
     return 0;
 }
 
@@ -138,6 +146,15 @@ int undo_newest_import() {
     });
 }
 
+int export_csv(const QString& path) {
+    return after_go([&](Database& db) {
+        if (const std::optional<QString> failure = write_csv(path, db.entries()))
+            std::cout << "failed " << failure->toStdString() << std::endl;
+        else
+            std::cout << "exported" << std::endl;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +174,8 @@ int main(int argc, char** argv) {
             return delete_entry(std::stoll(argv[2]));
         if (mode == "undo" && argc == 2)
             return undo_newest_import();
+        if (mode == "export" && argc == 3)
+            return export_csv(QString::fromLocal8Bit(argv[2]));
     } catch (const StoreError& error) {
         std::cerr << "store error " << error.extended_code() << ": " << error.what() << std::endl;
         return 2;
@@ -165,7 +184,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::cerr << "usage: store_process_child import <document>... | hold <milliseconds> | daily <milliseconds> |"
-                 " restore <backup> <milliseconds> | add <description> | delete <id> | undo"
+                 " restore <backup> <milliseconds> | add <description> | delete <id> | undo | export <path>"
               << std::endl;
     return 3;
 }

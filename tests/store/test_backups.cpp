@@ -72,51 +72,85 @@ class TestBackups : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Kinds: "daily", "upgrade", "restore"; with a "?" the program's record does not hold the file (a file
+    // only named like a backup, or one that no longer opens as a store).
     void keeping_rule_data() {
         QTest::addColumn<QStringList>("made");
         QTest::addColumn<QStringList>("kinds");
         QTest::addColumn<QString>("today");
+        QTest::addColumn<QStringList>("keep");
         QTest::addColumn<QStringList>("dropped");
 
-        QStringList fourteen, fifteen;
+        QStringList fourteen, fifteen, july;
         for (int day = 1; day <= 15; ++day) {
             const QString stamp = QStringLiteral("2024-06-%1T08:00:00").arg(day, 2, 10, QLatin1Char('0'));
             if (day > 1)
                 fourteen << stamp;
             fifteen << stamp;
+            if (day <= 14)
+                july << QStringLiteral("2024-07-%1T08:00:00").arg(day, 2, 10, QLatin1Char('0'));
         }
+        const QStringList none;
         QTest::newRow("fourteen daily: all stay")
-            << fourteen << QStringList(14, "daily") << "2024-06-15" << QStringList{};
-        QTest::newRow("fifteen daily: the oldest goes") << fifteen << QStringList(15, "daily") << "2024-06-15"
+            << fourteen << QStringList(14, "daily") << "2024-06-15" << none << none;
+        QTest::newRow("fifteen daily: the oldest goes") << fifteen << QStringList(15, "daily") << "2024-06-15" << none
                                                         << QStringList{"tavimosto-2024-06-01_08-00-00-daily.db"};
         QTest::newRow("upgrade backups count apart from the daily ones")
             << (QStringList(fifteen) << "2024-06-01T07:00:00") << (QStringList(15, "daily") << "upgrade")
-            << "2024-06-15" << QStringList{"tavimosto-2024-06-01_08-00-00-daily.db"};
+            << "2024-06-15" << none << QStringList{"tavimosto-2024-06-01_08-00-00-daily.db"};
         QTest::newRow("upgrade and restore backups stay a year, to the day")
             << QStringList{"2023-06-15T23:59:59", "2023-06-14T12:00:00", "2022-01-01T00:00:00", "2023-06-15T00:00:00"}
-            << QStringList{"upgrade", "upgrade", "restore", "restore"} << "2024-06-15"
+            << QStringList{"upgrade", "upgrade", "restore", "restore"} << "2024-06-15" << none
             << QStringList{"tavimosto-2023-06-14_12-00-00-upgrade.db", "tavimosto-2022-01-01_00-00-00-restore.db"};
         QTest::newRow("old daily backups stay while there are no newer ones")
             << QStringList{"2019-01-01T08:00:00", "2020-01-01T08:00:00"} << QStringList{"daily", "daily"}
-            << "2024-06-15" << QStringList{};
+            << "2024-06-15" << none << none;
         QTest::newRow("two on one day count as two")
-            << (QStringList(fourteen) << "2024-06-15T18:00:00") << QStringList(15, "daily") << "2024-06-15"
+            << (QStringList(fourteen) << "2024-06-15T18:00:00") << QStringList(15, "daily") << "2024-06-15" << none
             << QStringList{"tavimosto-2024-06-02_08-00-00-daily.db"};
+        // A clock that ran two weeks ahead left fourteen backups dated in July: the day's backup and the other
+        // real ones are not pushed out by them, and they stay until the calendar reaches them.
+        QTest::newRow("backups dated after today neither count nor go")
+            << (QStringList(july) << fifteen) << QStringList(29, "daily") << "2024-06-15" << none
+            << QStringList{"tavimosto-2024-06-01_08-00-00-daily.db"};
+        QTest::newRow("the newest upgrade backup stays, however old")
+            << QStringList{"2021-01-01T08:00:00", "2022-03-01T08:00:00", "2022-02-01T08:00:00"}
+            << QStringList{"upgrade", "upgrade", "restore"} << "2024-06-15" << none
+            << QStringList{"tavimosto-2022-02-01_08-00-00-restore.db", "tavimosto-2021-01-01_08-00-00-upgrade.db"};
+        QTest::newRow("a clock a year ahead keeps the only upgrade backup")
+            << QStringList{"2024-06-05T08:00:00"} << QStringList{"upgrade"} << "2025-07-05" << none << none;
+        QTest::newRow("files the program did not make neither count nor go")
+            << (QStringList(fourteen) << "2024-06-15T09:00:00" << "2024-06-15T10:00:00" << "2024-06-15T11:00:00")
+            << (QStringList(14, "daily") << "daily?" << "daily?" << "upgrade?") << "2024-06-15" << none << none;
+        QTest::newRow("the backups a restore names stay")
+            << (QStringList(fifteen) << "2023-01-01T08:00:00") << (QStringList(15, "daily") << "restore")
+            << "2024-06-15"
+            << QStringList{"tavimosto-2024-06-01_08-00-00-daily.db", "tavimosto-2023-01-01_08-00-00-restore.db"}
+            << none;
     }
     void keeping_rule() {
         QFETCH(QStringList, made);
         QFETCH(QStringList, kinds);
         QFETCH(QString, today);
+        QFETCH(QStringList, keep);
         QFETCH(QStringList, dropped);
         std::vector<BackupFile> files;
         for (int i = 0; i < made.size(); ++i) {
-            const BackupKind kind = kinds[i] == "upgrade"   ? BackupKind::upgrade
-                                    : kinds[i] == "restore" ? BackupKind::restore
-                                                            : BackupKind::daily;
+            QString kind_name = kinds[i];
+            const bool recorded = !kind_name.endsWith('?');
+            kind_name.remove('?');
+            const BackupKind kind = kind_name == "upgrade"   ? BackupKind::upgrade
+                                    : kind_name == "restore" ? BackupKind::restore
+                                                             : BackupKind::daily;
             files.push_back(backup(made[i], kind));
+            files.back().recorded = recorded;
         }
-        const std::vector<QString> result = backups_to_prune(files, QDate::fromString(today, Qt::ISODate));
-        QCOMPARE(QStringList(result.begin(), result.end()), dropped);
+        const std::vector<QString> result =
+            backups_to_prune(files, QDate::fromString(today, Qt::ISODate), {keep.begin(), keep.end()});
+        QStringList result_list(result.begin(), result.end());
+        result_list.sort();
+        dropped.sort();
+        QCOMPARE(result_list, dropped);
     }
 
     void names_read_back_and_suit_windows() {
@@ -180,6 +214,106 @@ private Q_SLOTS:
         QCOMPARE(kept.size(), std::size_t(DAILY_BACKUPS_KEPT));
         QCOMPARE(kept.front().made, at("2024-06-01T08:00:00"));
         QCOMPARE(kept.back().made, at("2024-05-02T08:00:00"));
+    }
+
+    // A clock that ran two weeks ahead left fourteen daily backups dated in the future. Once the clock is right
+    // again, every start still backs the day up and keeps it; the later-dated ones stay as well.
+    void a_clock_set_back_still_backs_up_every_day() {
+        StoreFixture store;
+        const QString folder = backup_folder(db_path());
+        sqlite3* handle = store.db->connection().handle();
+        for (int day = 1; day <= DAILY_BACKUPS_KEPT; ++day)
+            QVERIFY(!make_backup(handle, db_path(), BackupKind::daily, QDateTime(QDate(2024, 7, day), QTime(8, 0)))
+                         .failure);
+        for (int day = 15; day <= 17; ++day) {
+            store.db->add_entry(store.entry("2024-06-15", "09:00", "10:00", QStringLiteral("Werk %1").arg(day)));
+            const BackupOutcome made =
+                make_backup(handle, db_path(), BackupKind::daily, QDateTime(QDate(2024, 6, day), QTime(8, 0)));
+            QVERIFY(!made.failure);
+            QVERIFY2(QFileInfo::exists(made.path), qPrintable(made.path));
+            QCOMPARE(inspect_backup(made.path, false).entries, qint64(day - 14));
+        }
+        QCOMPARE(list_backups(folder).size(), std::size_t(DAILY_BACKUPS_KEPT + 3));
+    }
+
+    // One start with the clock thirteen months ahead: the only backup from before the upgrade stays.
+    void the_backup_before_an_upgrade_outlives_a_clock_a_year_ahead() {
+        QTemporaryDir folder;
+        qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        write_old_store(db_path(), 2);
+        FixedClock clock(at("2024-06-05T10:00:00"));
+        Database upgraded(db_path(), clock);
+        const std::vector<BackupFile> before = list_backups(backup_folder(db_path()));
+        QCOMPARE(before.size(), std::size_t(1));
+        QVERIFY(!make_backup(upgraded.connection().handle(), db_path(), BackupKind::daily, at("2025-07-05T10:00:00"))
+                     .failure);
+        QVERIFY(QFileInfo::exists(before[0].path));
+        QCOMPARE(list_backups(backup_folder(db_path())).size(), std::size_t(2));
+    }
+
+    // Files named like later daily backups that are none (junk, another program's), 14 or 1,000 of them: a
+    // restore of a real backup goes through, and no real backup is pushed out, nor are the files deleted.
+    void files_only_named_like_backups_push_no_real_one_out_data() {
+        QTest::addColumn<int>("stray");
+        QTest::newRow("14 stray files") << 14;
+        QTest::newRow("1000 stray files") << 1000;
+    }
+    void files_only_named_like_backups_push_no_real_one_out() {
+        QFETCH(int, stray);
+        StoreFixture store;
+        const QString folder = backup_folder(db_path());
+        QStringList real;
+        for (int day = 1; day <= 3; ++day) {
+            store.db->add_entry(store.entry("2024-06-01", "09:00", "10:00", QStringLiteral("Werk %1").arg(day)));
+            const BackupOutcome made = make_backup(store.db->connection().handle(), db_path(), BackupKind::daily,
+                                                   QDateTime(QDate(2024, 6, day), QTime(8, 0)));
+            QVERIFY(!made.failure);
+            real << made.path;
+        }
+        const QDateTime first_stray(QDate(2024, 6, 4), QTime(0, 0));
+        for (int i = 0; i < stray; ++i) {
+            QFile file(QDir(folder).filePath(backup_file_name(first_stray.addSecs(i * 60), BackupKind::daily)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a backup");
+        }
+        const RestoreResult result = restore_backup(*store.db, real.front(), at("2024-06-20T12:00:00"));
+        QCOMPARE(result.outcome, RestoreOutcome::restored);
+        QCOMPARE(descriptions(*store.db), QStringList{"Werk 1"});
+        for (const QString& path : real)
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(QFileInfo::exists(result.safety_backup));
+        QCOMPARE(list_backups(folder).size(), std::size_t(stray + 4));
+    }
+
+    // Backups made before the folder kept its record count once it begins, when they open as a store; a file
+    // that does not is neither counted nor deleted.
+    void backups_from_before_the_record_are_taken_in() {
+        StoreFixture store;
+        const QString folder = backup_folder(db_path());
+        for (int day = 1; day <= DAILY_BACKUPS_KEPT; ++day)
+            QVERIFY(!make_backup(store.db->connection().handle(), db_path(), BackupKind::daily,
+                                 QDateTime(QDate(2024, 6, day), QTime(8, 0)))
+                         .failure);
+        QVERIFY(QFile::remove(QDir(folder).filePath(QLatin1String(BACKUP_RECORD_NAME))));
+        const QString junk = QDir(folder).filePath(backup_file_name(at("2024-06-14T09:00:00"), BackupKind::daily));
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a backup");
+        file.close();
+
+        QVERIFY(!make_backup(store.db->connection().handle(), db_path(), BackupKind::daily, at("2024-06-15T08:00:00"))
+                     .failure);
+        QStringList kept = names(list_backups(folder));
+        QCOMPARE(kept.size(), DAILY_BACKUPS_KEPT + 1);
+        QVERIFY(!kept.contains("tavimosto-2024-06-01_08-00-00-daily.db"));
+        QVERIFY(kept.contains(QFileInfo(junk).fileName()));
+        QVERIFY(kept.contains("tavimosto-2024-06-02_08-00-00-daily.db"));
+        // The record holds the real ones only.
+        QFile record(QDir(folder).filePath(QLatin1String(BACKUP_RECORD_NAME)));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray lines = record.readAll();
+        QCOMPARE(lines.count('\n'), DAILY_BACKUPS_KEPT);
+        QVERIFY(!lines.contains(QFileInfo(junk).fileName().toUtf8()));
     }
 
     void a_backup_that_cannot_be_made_stops_nothing() {

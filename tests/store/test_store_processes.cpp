@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -89,6 +90,35 @@ private:
     QStringList reversed_paths_;
     std::map<QString, ExpectedEntry> expected_;
 };
+
+// A child process on a disk of 64 kB mounted over `folder` for it alone (a mount namespace of its own, which
+// ends with it), so that whatever it writes there finds the disk full. Nothing when this system cannot give
+// a process such a disk (no user namespaces, not Linux).
+std::unique_ptr<QProcess> start_child_on_small_disk(const QString& folder, const QStringList& arguments) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        return nullptr;
+    auto child = std::make_unique<QProcess>();
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(unshare, QStringList{QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                      QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""),
+                                      folder, CHILD} +
+                              arguments);
+    if (!child->waitForStarted(10000))
+        return nullptr;
+    return child;
+}
+
+// Whether this system can give a child process a small disk of its own.
+bool small_disks_possible(const QString& folder) {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        return false;
+    QProcess probe;
+    probe.start(unshare, {QStringLiteral("-rm"), QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                          QStringLiteral("-o"), QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder});
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
 
 // A child process that has opened the store and waits for "go".
 std::unique_ptr<QProcess> start_child(const QStringList& arguments) {
@@ -374,6 +404,56 @@ private Q_SLOTS:
         QVERIFY(again->readAllStandardOutput().trimmed().endsWith(
             QByteArray::number(static_cast<int>(RestoreOutcome::restored))));
         QCOMPARE(db.entries().size(), std::size_t(500));
+    }
+
+    // A disk that fills up while the day's backup, a restore's backup of the current data or a CSV export is
+    // written: each names the full disk (SQLite's handles said "not an error" here, Qt "Unknown error"), and
+    // the store stays as it was.
+    void a_full_disk_is_named_data() {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("day's backup") << "daily" << QByteArray("failed de schijf is vol");
+        QTest::newRow("restore") << "restore"
+                                 << QByteArray::number(static_cast<int>(RestoreOutcome::not_backed_up)) +
+                                        " de schijf is vol";
+        QTest::newRow("CSV export") << "export" << QByteArray("failed de schijf is vol");
+    }
+    void a_full_disk_is_named() {
+        QFETCH(QString, work);
+        QFETCH(QByteArray, expected);
+        const QString data = QFileInfo(db_path()).absolutePath();
+        const QString small = QDir(data).filePath(work == "export" ? QStringLiteral("export") : QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(small));
+        if (!small_disks_possible(small))
+            QSKIP("this system cannot mount a small disk for a child process (no unshare or user namespaces)");
+        fill_store(1000); // some 300 kB: more than the small disk holds
+
+        QStringList arguments{QStringLiteral("daily"), QStringLiteral("0")};
+        if (work == "restore") {
+            // The backup to restore lies beside the store; the backups folder is the full disk.
+            Database db(db_path(), clock_);
+            const BackupOutcome made = make_backup(db.connection().handle(), db_path(), BackupKind::daily, clock_.now());
+            QVERIFY(!made.failure);
+            const QString aside = QDir(data).filePath(QStringLiteral("aside.db"));
+            QVERIFY(QFile::rename(made.path, aside));
+            arguments = {QStringLiteral("restore"), aside, QStringLiteral("0")};
+        } else if (work == "export") {
+            arguments = {QStringLiteral("export"), QDir(small).filePath(QStringLiteral("uren.csv"))};
+        }
+        auto child = start_child_on_small_disk(small, arguments);
+        QVERIFY(child);
+        QCOMPARE(next_line(*child), QByteArray("ready"));
+        child->write("go\n");
+        QByteArray line = next_line(*child);
+        while (line == "copying")
+            line = next_line(*child);
+        QCOMPARE(line, expected);
+        QVERIFY(child->waitForFinished(30000));
+        QCOMPARE(child->exitCode(), 0);
+
+        QCOMPARE(integrity(db_path()), QStringLiteral("ok"));
+        sql::Connection connection(db_path());
+        QCOMPARE(count_entries(connection), qint64(1000));
     }
 
     void two_instances_starting_on_one_day_make_one_daily_backup() {

@@ -11,8 +11,10 @@
 #include "views/entry_table.h"
 #include "views/settings_view.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -117,6 +119,81 @@ private Q_SLOTS:
                                 "worden teruggezet. Er is niets gewijzigd."));
         QCOMPARE(f.db().entries().size(), std::size_t(1));
         QCOMPARE(f.panel->model()->rowCount(), 1);
+    }
+
+    // Another program holds the store's write lock while the user restores: the window shows a busy cursor and
+    // says what it waits for, and goes on handling its events (here the one that lets the lock go).
+    void a_restore_says_what_it_waits_for() {
+        PanelFixture f([](Database& db) {
+            db.add_entry(EntryValues{std::nullopt, 1, "2024-06-04", "09:00", "10:00", "Gisteren", 1});
+        });
+        QTRY_VERIFY(!f.panel->backing_up());
+        f.add("Vandaag");
+        f.app->refresh_all();
+        f.select(0);
+
+        sql::Connection other(db_path());
+        other.exec("BEGIN IMMEDIATE");
+        bool let_go = false;
+        QTimer::singleShot(600, [&] {
+            other.exec("COMMIT");
+            let_go = true;
+        });
+        QStringList shown;
+        bool busy_cursor = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QLabel* status = f.panel->status_line();
+            if (status->isVisible() && !shown.contains(status->text()))
+                shown << status->text();
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                busy_cursor = true;
+        });
+        watch.start();
+        f.prompter.answers = {true};
+        f.press_restore();
+        watch.stop();
+
+        QVERIFY(let_go);
+        QVERIFY(busy_cursor);
+        QVERIFY2(shown.contains(u"Wachten tot een ander programma klaar is met schrijven in de gegevens…"_s),
+                 qPrintable(shown.join(" | ")));
+        QCOMPARE(f.prompter.texts().last(), QStringLiteral("De reservekopie van 2024-06-05 10:15 is teruggezet."));
+        QCOMPARE(f.db().entries().size(), std::size_t(1));
+        // Done: the cursor and the line are as before.
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(f.panel->status_line()->isHidden());
+    }
+
+    void backups_dated_after_today_are_listed_with_a_warning_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("nl") << u"nl"_s << u"dagelijks (datum na vandaag)"_s
+                            << u"2 reservekopieën dragen een datum na vandaag: de klok van de computer stond verkeerd "
+                               "toen ze werden gemaakt. Ze worden bewaard en tellen niet mee bij het opruimen."_s;
+        QTest::newRow("en") << u"en"_s << u"daily (dated after today)"_s
+                            << u"2 backups are dated after today: the computer's clock was wrong when they were made. "
+                               "They are kept and do not count when old backups are removed."_s;
+    }
+    void backups_dated_after_today_are_listed_with_a_warning() {
+        QFETCH(QString, language);
+        QFETCH(QString, kind);
+        QFETCH(QString, warning);
+        PanelFixture f([&](Database& db) { db.set_setting("app_language", language); });
+        QTRY_VERIFY(!f.panel->backing_up());
+        auto* line = f.panel->findChild<QLabel*>("backup_future_warning");
+        QVERIFY(line && line->isHidden());
+        for (int day = 1; day <= 2; ++day)
+            QVERIFY(!make_backup(f.db().connection().handle(), db_path(), BackupKind::daily,
+                                 QDateTime(QDate(2024, 7, day), QTime(8, 0)))
+                         .failure);
+        f.panel->refresh_backups();
+        QCOMPARE(f.panel->model()->rowCount(), 3);
+        QCOMPARE(f.panel->model()->rows()[0].cells[1], kind);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), warning);
     }
 
     void a_failed_backup_shows_one_muted_line_data() {
