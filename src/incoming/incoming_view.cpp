@@ -15,6 +15,7 @@
 #include "ui/view_context.h"
 #include "ui/view_widgets.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -158,6 +159,31 @@ void IncomingView::update_undo_button() {
     undo_->setEnabled(selected_batch().has_value());
 }
 
+namespace {
+
+// The line the undo question starts with: whose import, when, how many entries from what.
+QString undo_question_heading(const std::optional<ImportBatchSummary>& summary) {
+    if (!summary)
+        return QString();
+    const QDateTime at = QDateTime::fromString(summary->imported_at, Qt::ISODate);
+    const QString when = at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : summary->imported_at;
+    const QString from = summary->source == ImportSource::document
+                             ? T(QStringLiteral("uit een document"), QStringLiteral("from a document"))
+                             : T(QStringLiteral("uit een bericht"), QStringLiteral("from a message"));
+    const QString sender = summary->sender.trimmed();
+    return (sender.isEmpty()
+                ? T(QStringLiteral("Import van %2: %3 registratie(s) %4.\n"),
+                    QStringLiteral("Import of %2: %3 entries %4.\n"))
+                : T(QStringLiteral("Import van %1 op %2: %3 registratie(s) %4.\n"),
+                    QStringLiteral("Import from %1 on %2: %3 entries %4.\n"))
+                      .arg(sender))
+        .arg(when)
+        .arg(summary->entry_count)
+        .arg(from);
+}
+
+} // namespace
+
 bool IncomingView::undo_selected_import() {
     const std::optional<qint64> batch = selected_batch();
     if (!batch)
@@ -170,9 +196,16 @@ bool IncomingView::undo_selected_import() {
                             QStringLiteral("This import has no entries left that are not billed.")));
             return false;
         }
-        QString question = T(QStringLiteral("%1 registratie(s) van deze import verwijderen?"),
-                             QStringLiteral("Remove %1 entries of this import?"))
-                               .arg(preview.removed);
+        QString question = undo_question_heading(import_batch_summary(ctx_.db, *batch));
+        question += T(QStringLiteral("%1 registratie(s) van deze import verwijderen?"),
+                      QStringLiteral("Remove %1 entries of this import?"))
+                        .arg(preview.removed);
+        if (preview.changed > 0)
+            question += QChar(u' ') + (preview.changed == 1 ? T(QStringLiteral("1 ervan is sindsdien gewijzigd."),
+                                                                QStringLiteral("1 of them has been changed since."))
+                                                              : T(QStringLiteral("%1 ervan zijn sindsdien gewijzigd."),
+                                                                  QStringLiteral("%1 of them have been changed since."))
+                                                                    .arg(preview.changed));
         if (preview.kept_billed > 0)
             question += QChar(u'\n') + T(QStringLiteral("%1 gefactureerde registratie(s) blijven staan."),
                                          QStringLiteral("%1 billed entries stay."))

@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 #include "core/times.h"
+#include "store/billed.h"
 
 #include <algorithm>
 
@@ -39,8 +40,7 @@ DraftRefusal information(const QString& text) {
 std::vector<EntryRow> draft_entries(qint64 customer_id, const std::vector<EntryRow>& store_entries) {
     std::vector<EntryRow> taken;
     for (const EntryRow& entry : store_entries) {
-        const bool unbilled = entry.billit_order_id().value_or(0) == 0;
-        if (entry.customer_id() == customer_id && entry.billable != 0 && unbilled)
+        if (entry.customer_id() == customer_id && entry.billable != 0 && !is_billed(entry.billit_order_id()))
             taken.push_back(entry);
     }
     sort_invoice_lines(taken);

@@ -6,6 +6,7 @@
 #include "core/times.h"
 #include "core/vat.h"
 #include "store/backups.h"
+#include "store/billed.h"
 #include "store/entry_minutes_function.h"
 #include "store/settings_keys.h"
 #include "store/stored_date_function.h"
@@ -40,6 +41,11 @@ const char* const ENTRY_COLUMNS_ADDED[][2] = {
     {"mobile_company", "ALTER TABLE entries ADD COLUMN mobile_company TEXT"},
     {"mobile_employee_role", "ALTER TABLE entries ADD COLUMN mobile_employee_role TEXT"},
     {"mobile_employee_number", "ALTER TABLE entries ADD COLUMN mobile_employee_number TEXT"},
+};
+
+// What an imported entry held when it was stored (import_batches.h), to tell which were changed since.
+const char* const IMPORT_LINK_COLUMNS_ADDED[][2] = {
+    {"imported_state", "ALTER TABLE import_batch_entries ADD COLUMN imported_state TEXT"},
 };
 
 const char* const CUSTOMER_COLUMNS_ADDED[][2] = {
@@ -186,6 +192,7 @@ void Database::create_schema() {
                      " entry_id INTEGER PRIMARY KEY,"
                      " batch_id INTEGER NOT NULL REFERENCES import_batches(id));"
                      "CREATE INDEX IF NOT EXISTS import_batch_entries_batch ON import_batch_entries (batch_id)");
+    add_missing("import_batch_entries", IMPORT_LINK_COLUMNS_ADDED);
     // The layout number only goes up: a file of a newer version keeps its own.
     bool older = false;
     {
@@ -519,8 +526,7 @@ std::vector<qint64> Database::mark_entries_billed(const std::vector<qint64>& ids
         for (std::size_t i = 0; i < count; ++i)
             list += i == 0 ? "?" : ",?";
         // Not on a draft: no number, or one that reads as 0 (as the draft and the reports count it).
-        const std::string open =
-            " (billit_order_id IS NULL OR CAST(billit_order_id AS INTEGER) = 0) AND id IN (" + list + ")";
+        const std::string open = " " + unbilled_condition() + " AND id IN (" + list + ")";
         auto select = connection_.prepare("SELECT id FROM entries WHERE" + open);
         for (std::size_t i = 0; i < count; ++i)
             select->bind_at(static_cast<int>(i) + 1, ids[first + i]);

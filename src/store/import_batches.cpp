@@ -1,6 +1,7 @@
 #include "store/import_batches.h"
 
 #include "core/clock.h"
+#include "store/billed.h"
 #include "store/database.h"
 #include "store/sqlite.h"
 
@@ -12,8 +13,11 @@ const char* source_word(ImportSource source) {
     return source == ImportSource::document ? "document" : "message";
 }
 
-// An entry counts as billed once it carries an order id; an empty text counts as none.
-const char* const UNBILLED = "(e.billit_order_id IS NULL OR e.billit_order_id = '')";
+// What an entry holds that the user can change, as one text: stored with the entry's link when it is
+// imported, and compared with the entry's present one to tell which were changed since. `e` is the entry.
+#define ENTRY_STATE                                                                                                    \
+    "quote(e.work_date) || '|' || quote(e.start_time) || '|' || quote(e.end_time) || '|' || quote(e.description)"   \
+    " || '|' || quote(e.project_id) || '|' || quote(e.customer_id) || '|' || quote(e.billable)"
 
 } // namespace
 
@@ -30,8 +34,9 @@ ImportBatch::ImportBatch(Database& db, ImportSource source, const QString& sende
 void ImportBatch::add_entry(const QString& source_id) {
     // The entry's id as the store gave it, found by the sender's id it was just stored under.
     auto link = db_.connection().query(
-        "INSERT OR REPLACE INTO import_batch_entries (entry_id, batch_id)"
-        " SELECT id, :batch FROM entries WHERE mobile_source_id = :source ORDER BY id DESC LIMIT 1");
+        "INSERT OR REPLACE INTO import_batch_entries (entry_id, batch_id, imported_state)"
+        " SELECT e.id, :batch, " ENTRY_STATE " FROM entries e WHERE e.mobile_source_id = :source"
+        " ORDER BY e.id DESC LIMIT 1");
     link->bind(":batch", id_);
     link->bind(":source", source_id.trimmed());
     link->run();
@@ -108,13 +113,31 @@ std::vector<ImportedEntry> imported_entries(Database& db, const QString& since) 
 }
 
 BatchUndo preview_import_undo(Database& db, qint64 batch_id) {
-    auto query = db.connection().query(
-        "SELECT COALESCE(SUM(CASE WHEN (e.billit_order_id IS NULL OR e.billit_order_id = '') THEN 1 ELSE 0 END), 0),"
-        " COUNT(e.id) FROM import_batch_entries l JOIN entries e ON e.id = l.entry_id WHERE l.batch_id = :batch");
+    const std::string unbilled = unbilled_condition("e");
+    // Links made before the entry's state was kept (NULL) cannot tell, and count as unchanged.
+    auto query = db.connection().prepare(
+        "SELECT COALESCE(SUM(CASE WHEN " + unbilled + " THEN 1 ELSE 0 END), 0), COUNT(e.id),"
+        " COALESCE(SUM(CASE WHEN " + unbilled + " AND l.imported_state IS NOT NULL AND l.imported_state <> "
+        ENTRY_STATE " THEN 1 ELSE 0 END), 0)"
+        " FROM import_batch_entries l JOIN entries e ON e.id = l.entry_id WHERE l.batch_id = :batch");
     query->bind(":batch", batch_id);
     query->step();
-    const int unbilled = static_cast<int>(query->integer(0));
-    return BatchUndo{unbilled, static_cast<int>(query->integer(1)) - unbilled};
+    const int removed = static_cast<int>(query->integer(0));
+    return BatchUndo{removed, static_cast<int>(query->integer(1)) - removed, static_cast<int>(query->integer(2))};
+}
+
+std::optional<ImportBatchSummary> import_batch_summary(Database& db, qint64 batch_id) {
+    auto query = db.connection().query(
+        "SELECT sender, imported_at, source_kind, entry_count FROM import_batches WHERE id = :batch");
+    query->bind(":batch", batch_id);
+    if (!query->step())
+        return std::nullopt;
+    ImportBatchSummary summary;
+    summary.sender = query->text(0);
+    summary.imported_at = query->text(1);
+    summary.source = query->text(2) == QLatin1String("document") ? ImportSource::document : ImportSource::message;
+    summary.entry_count = static_cast<int>(query->integer(3));
+    return summary;
 }
 
 BatchUndo undo_import_batch(Database& db, qint64 batch_id, const Clock& clock) {
@@ -125,7 +148,7 @@ BatchUndo undo_import_batch(Database& db, qint64 batch_id, const Clock& clock) {
         auto remove = connection.prepare(std::string("DELETE FROM entries WHERE id IN (SELECT e.id FROM"
                                                      " import_batch_entries l JOIN entries e ON e.id = l.entry_id"
                                                      " WHERE l.batch_id = :batch AND ") +
-                                         UNBILLED + ")");
+                                         unbilled_condition("e") + ")");
         remove->bind(":batch", batch_id);
         remove->run();
     }

@@ -53,11 +53,20 @@ std::vector<ImportedEntry> imported_entries(Database& db, const QString& since);
 struct BatchUndo {
     int removed = 0;     // entries not on a draft invoice
     int kept_billed = 0; // entries on a draft invoice, which stay
+    int changed = 0;     // of the removed ones, those changed since the import (as far as the store knows)
 };
+// An import as the undo question names it.
+struct ImportBatchSummary {
+    QString sender;
+    QString imported_at; // the stored timestamp
+    ImportSource source = ImportSource::message;
+    int entry_count = 0; // entries it stored
+};
+std::optional<ImportBatchSummary> import_batch_summary(Database& db, qint64 batch_id);
 // The entries the batch stored (those still linked to it).
 std::vector<qint64> import_batch_entry_ids(Database& db, qint64 batch_id);
 // Counts what undo_import_batch would remove and keep, without changing anything.
 BatchUndo preview_import_undo(Database& db, qint64 batch_id);
-// Removes the batch's entries that are not on a draft invoice (billit_order_id empty), in one transaction,
+// Removes the batch's entries that are not on a draft invoice (is_billed in billed.h), in one transaction,
 // and marks the batch undone. Its entries can be imported again afterwards.
 STORE_WRITE BatchUndo undo_import_batch(Database& db, qint64 batch_id, const Clock& clock);

@@ -1,6 +1,7 @@
 #include "store/report_figures.h"
 
 #include "core/dates.h"
+#include "store/billed.h"
 #include "store/database.h"
 #include "store/store_error.h"
 
@@ -26,7 +27,7 @@ std::unique_ptr<sql::Statement> prepare(Database& db, const QString& text, const
 }
 
 const char* const BILLABLE = "(CAST(e.billable AS INTEGER) <> 0)";
-const char* const BILLED = "(e.billit_order_id IS NOT NULL AND CAST(e.billit_order_id AS INTEGER) <> 0)";
+const std::string BILLED = billed_condition("e");
 
 QDate month_start(const QDate& day) {
     return QDate(day.year(), day.month(), 1);
@@ -106,7 +107,7 @@ std::vector<ClientMonthMinutes> month_clients(Database& db, const QDate& first_d
                        " %1 AS b, %2 AS billed FROM entries e JOIN projects p ON p.id = e.project_id WHERE %3) x"
                        " LEFT JOIN customers c ON c.id = x.customer"
                        " GROUP BY c.id ORDER BY c.id IS NULL, c.name COLLATE NOCASE, c.id")
-            .arg(QLatin1String(BILLABLE), QLatin1String(BILLED), period_condition(people)),
+            .arg(QLatin1String(BILLABLE), QString::fromStdString(BILLED), period_condition(people)),
         first, first.addMonths(1).addDays(-1), people);
     const int id = query->column("id"), name = query->column("name"), vat = query->column("vat"),
               rate = query->column("rate"), entries = query->column("entries"), minutes = query->column("minutes"),

@@ -8,6 +8,7 @@
 #include "core/palette.h"
 #include "core/write_failure.h"
 #include "invoicing/csv_export.h"
+#include "store/billed.h"
 #include "store/database.h"
 #include "store/entry_search.h"
 #include "ui/narrow_row.h"
@@ -302,7 +303,7 @@ void EntriesView::delete_selected() {
                                 T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
         return;
     // The draft at Billit keeps the hours; the user must know that it no longer matches.
-    if (entry->billit_order_id() &&
+    if (is_billed(entry->billit_order_id()) &&
         !ctx_.prompter.careful_question(
             window(),
             QStringLiteral("Deze registratie staat al op concept #%1 bij Billit. Toch verwijderen?")

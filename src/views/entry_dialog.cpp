@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/palette.h"
 #include "core/times.h"
+#include "store/billed.h"
 #include "store/database.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
@@ -233,7 +234,7 @@ bool EntryDialog::save() {
     if (project == projects_.end())
         return false; // cannot happen: the choices come from the same list
 
-    if (entry_ && entry_->billit_order_id() &&
+    if (entry_ && is_billed(entry_->billit_order_id()) &&
         !ctx_.prompter.careful_question(
             this, QStringLiteral("Deze registratie staat al op concept #%1 bij Billit. Toch wijzigen?")
                       .arg(*entry_->billit_order_id())))

@@ -4,6 +4,7 @@
 #include "core/money.h"
 #include "core/palette.h"
 #include "core/times.h"
+#include "store/billed.h"
 #include "store/database.h"
 #include "ui/table_columns.h"
 #include "ui/theme.h"
@@ -74,7 +75,7 @@ QString EntryTableModel::cell_text(const EntryRow& entry, int column) {
         return entry.billable != 0 ? T(QStringLiteral("Ja"), QStringLiteral("Yes"))
                                    : T(QStringLiteral("Nee"), QStringLiteral("No"));
     case Billit:
-        if (entry.billit_order_id().value_or(0) != 0)
+        if (is_billed(entry.billit_order_id()))
             return QStringLiteral("Concept #%1").arg(*entry.billit_order_id());
         return T(QStringLiteral("Nog niet"), QStringLiteral("Not yet"));
     default:

@@ -195,10 +195,13 @@ private Q_SLOTS:
         QVERIFY(f.view->import_whatsapp_message(hours_message(hours_payload({hours_entry("old")}))));
         QVERIFY(f.view->import_whatsapp_message(
             hours_message(hours_payload({hours_entry("e1"), hours_entry("e2"), hours_entry("e3")}))));
-        // One entry of the second import is on a draft invoice.
+        // One entry of the second import is on a draft invoice, one was edited since.
         for (const EntryRow& row : f.db().entries()) {
             if (row.mobile_source_id() == QStringLiteral("e2"))
                 f.db().mark_entries_billed({row.id}, 900);
+            if (row.mobile_source_id() == QStringLiteral("e3"))
+                f.db().update_entry(row.id, EntryValues{row.customer_id(), row.project_id, row.work_date(), "09:00",
+                                                        "12:00", row.description(), row.billable});
         }
         f.app.app->refresh_all();
         f.app.app->show();
@@ -217,7 +220,9 @@ private Q_SLOTS:
         f.prompter().answers = {false};
         QTest::mouseClick(undo, Qt::LeftButton);
         QCOMPARE(f.prompter().shown.back().kind, Box::CarefulQuestion);
-        const QString question = QStringLiteral("2 registratie(s) van deze import verwijderen?\n"
+        const QString question = QStringLiteral("Import van Jan op 2024-06-05 10:15: 3 registratie(s) uit een bericht.\n"
+                                                "2 registratie(s) van deze import verwijderen? 1 ervan is sindsdien "
+                                                "gewijzigd.\n"
                                                 "1 gefactureerde registratie(s) blijven staan.\n"
                                                 "Klanten en categorieën van de import blijven bestaan.");
         QCOMPARE(f.prompter().shown.back().text, question);

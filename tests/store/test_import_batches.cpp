@@ -2,7 +2,10 @@
 // restart (last stored first, the last 30 days, older imports without a batch), and undoing an import that
 // was partly billed and edited.
 #include "incoming/hours_reader.h"
+#include "invoicing/draft_invoice.h"
+#include "store/billed.h"
 #include "store/import_batches.h"
+#include "store/report_figures.h"
 #include "support/store_fixture.h"
 
 #include <QDir>
@@ -163,6 +166,48 @@ private Q_SLOTS:
         QCOMPARE(tasks(imported_entries(*store.db, since)), expected);
     }
 
+    // An order id of NULL, '', 0 or '0' means "not billed" everywhere: undoing the import removes the entry and
+    // counts it so, the draft takes it, the reports count it as not billed, a stamp may still put it on a
+    // draft. Any other number is billed everywhere.
+    void one_rule_for_billed_everywhere_data() {
+        QTest::addColumn<QString>("order_id"); // as SQL
+        QTest::addColumn<bool>("billed");
+        QTest::newRow("NULL") << "NULL" << false;
+        QTest::newRow("empty text") << "''" << false;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("'0'") << "'0'" << false;
+        QTest::newRow("815") << "815" << true;
+        QTest::newRow("'815'") << "'815'" << true;
+    }
+    void one_rule_for_billed_everywhere() {
+        QFETCH(QString, order_id);
+        QFETCH(bool, billed);
+        StoreFixture store;
+        const std::optional<qint64> client = store.db->ensure_customer("Acme");
+        QCOMPARE(import_hours_message(*store.db, message(payload("Sam", {"a", "b"}))).stored.size(), std::size_t(2));
+        store.raw()->exec(QStringLiteral("UPDATE entries SET billit_order_id = %1 WHERE mobile_source_id = 'a'")
+                              .arg(order_id)
+                              .toUtf8()
+                              .constData());
+        const qint64 a = *entry_id(*store.db, "Taak a");
+
+        const std::optional<EntryRow> row = store.db->entry(a);
+        QCOMPARE(is_billed(row->billit_order_id()), billed);
+        const std::vector<EntryRow> draft = draft_entries(*client, store.db->entries());
+        QCOMPARE(draft.size(), std::size_t(billed ? 1 : 2));
+        const std::vector<ClientMonthMinutes> month = month_clients(*store.db, QDate(2024, 6, 1), People{});
+        QCOMPARE(month.size(), std::size_t(1));
+        QCOMPARE(month[0].billed_minutes, billed ? 150 : 0);
+
+        const qint64 batch = *imported_entries(*store.db, "2024-01-01T00:00:00").front().batch_id;
+        const BatchUndo preview = preview_import_undo(*store.db, batch);
+        QCOMPARE(preview.removed, billed ? 1 : 2);
+        QCOMPARE(preview.kept_billed, billed ? 1 : 0);
+        QCOMPARE(preview.changed, 0);
+        QCOMPARE(undo_import_batch(*store.db, batch, store.clock).removed, preview.removed);
+        QCOMPARE(store.db->entry(a).has_value(), billed);
+    }
+
     void undo_removes_only_unbilled_entries() {
         StoreFixture store;
         QTemporaryDir files;
@@ -189,6 +234,13 @@ private Q_SLOTS:
         const BatchUndo preview = preview_import_undo(*store.db, batch);
         QCOMPARE(preview.removed, 2);
         QCOMPARE(preview.kept_billed, 2);
+        QCOMPARE(preview.changed, 1); // b; c was changed too, but stays
+        const std::optional<ImportBatchSummary> summary = import_batch_summary(*store.db, batch);
+        QVERIFY(summary);
+        QCOMPARE(summary->sender, QStringLiteral("Sam"));
+        QCOMPARE(summary->source, ImportSource::document);
+        QCOMPARE(summary->entry_count, 4);
+        QCOMPARE(summary->imported_at, store.clock.timestamp());
         const BatchUndo done = undo_import_batch(*store.db, batch, store.clock);
         QCOMPARE(done.removed, 2);
         QCOMPARE(done.kept_billed, 2);
