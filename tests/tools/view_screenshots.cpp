@@ -4,11 +4,13 @@
 // which writes shots/en_1180x760_entries.png and the like. A fourth argument limits it to one view key. The
 // reports view is shot in its week and its month (shots/en_1180x760_reports_month.png), and the timesheet of
 // the first client of its month is written beside them (shots/en_timesheet.pdf; pdftoppm turns it into PNG).
+// Shot alone ("settings"), the settings view lists two backups dated after today as well.
 #include "app/hours_app.h"
 #include "core/language.h"
 #include "incoming/hours_reader.h"
 #include "reports/reports_view.h"
 #include "reports/timesheet_pdf.h"
+#include "store/backups.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "store/report_figures.h"
@@ -65,6 +67,11 @@ int main(int argc, char* argv[]) {
                              message(R"({"version":2,"employeeName":"Lien Wouters","entries":[)"
                                      R"({"id":"l1","date":"2024-06-05","start":"09:00","end":"11:00",)"
                                      R"("customer":"Studio Noord","task":"Elektriciteit","category":"Klantwerk"}]})"));
+        // Shot alone, the settings view also shows two backups that a clock running ahead dated after today.
+        if (only == QLatin1String("settings")) {
+            for (int days = 10; days <= 11; ++days)
+                make_backup(db.connection().handle(), db_path(), BackupKind::daily, clock.now().addDays(days));
+        }
     }
     HoursApp app(db_path(), clock, prompter);
     app.show();
