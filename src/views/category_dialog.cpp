@@ -8,6 +8,7 @@
 #include "ui/theme.h"
 #include "ui/view_context.h"
 #include "ui/view_widgets.h"
+#include "views/enter_moves_on.h"
 #include "views/category_rules.h"
 
 #include <QLabel>
@@ -44,6 +45,8 @@ CategoryDialog::CategoryDialog(const ViewContext& ctx, QWidget* parent) : QDialo
     save_->setObjectName(QStringLiteral("save_button"));
     column->addWidget(save_, 0, Qt::AlignRight);
     column->addStretch(1);
+    // One field: Enter (or Ctrl+Enter) saves, Escape closes.
+    enter_moves_on(this, name_, [this] { save_project(); });
 
     name_->setFocus();
 }

@@ -10,6 +10,7 @@
 #include "ui/view_context.h"
 #include "ui/view_widgets.h"
 #include "views/customer_form.h"
+#include "views/enter_moves_on.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,9 @@ CustomerDialog::CustomerDialog(const ViewContext& ctx, QWidget* parent, std::opt
     save_->setObjectName(QStringLiteral("save_button"));
     column->addWidget(save_, 0, Qt::AlignRight);
     column->addStretch(1);
+    // Filled from the keyboard as the entry dialog is: Enter moves on and saves in the last field, Ctrl+Enter
+    // saves from any field, Escape closes.
+    enter_moves_on(this, rate_, [this] { save_customer(); });
 
     if (client_) {
         name_->setText(client_->name);

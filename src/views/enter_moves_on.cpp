@@ -21,8 +21,15 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // Ctrl+Enter saves from any field.
+        if (modifiers == Qt::ControlModifier) {
+            save_();
+            return true;
+        }
+        if (modifiers != Qt::NoModifier)
             return false;
         // An open drop-down list takes Enter as the choice of its item.
         if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->view()->isVisible())

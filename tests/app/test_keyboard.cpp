@@ -149,6 +149,48 @@ private Q_SLOTS:
         QCOMPARE(entry.customer_name() + " " + entry.start_time() + "-" + entry.end_time(), u"Acme 10:15-11:00"_s);
     }
 
+    // With the client field left empty the key starts on the client and category used last, as the tray's
+    // Start does; on an empty store it still asks for a client.
+    void ctrl_t_with_an_empty_client_starts_with_the_last_used() {
+        {
+            AppFixture empty;
+            empty.app->show();
+            QApplication::setActiveWindow(empty.app.get());
+            QVERIFY(QTest::qWaitForWindowActive(empty.app.get()));
+            QTest::keyClick(empty.app.get(), Qt::Key_T, Qt::ControlModifier);
+            QCOMPARE(empty.prompter.texts(), QStringList({u"Vul eerst een klant in."_s}));
+            QCOMPARE(empty.db().get_setting(u"timer_started"_s), std::nullopt);
+        }
+        KeyboardFixture fixture;
+        DashboardView* dashboard = fixture.app->dashboard_view();
+        QCOMPARE(dashboard->timer_customer()->currentText(), QString());
+        fixture.key(fixture.app.get(), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(fixture.prompter.texts(), QStringList());
+        QCOMPARE(fixture.db().get_setting(u"timer_started"_s), u"2024-06-05T10:15:42"_s);
+        QCOMPARE(dashboard->timer_customer()->currentText(), u"Acme"_s);
+        const std::vector<CategoryRow> categories = fixture.db().projects();
+        const auto used = std::find_if(categories.begin(), categories.end(),
+                                       [](const CategoryRow& row) { return row.id == 1; });
+        QCOMPARE(dashboard->timer_project()->currentText(), used->name);
+    }
+
+    // Ctrl+Enter saves the entry dialog from any field, here the description, with the later fields as
+    // they were filled in.
+    void ctrl_enter_saves_the_entry_dialog_from_any_field() {
+        KeyboardFixture fixture;
+        fixture.key(fixture.app.get(), Qt::Key_N, Qt::ControlModifier);
+        QPointer<EntryDialog> dialog = fixture.entry_dialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(focus(), u"Acme"_s);
+        auto* description = dialog->findChild<QLineEdit*>(u"description"_s);
+        QTest::mouseClick(description, Qt::LeftButton);
+        QTest::keyClicks(description, u"Snel bewaard"_s);
+        QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(fixture.db().entries().size(), 3u);
+        QCOMPARE(fixture.db().entries().front().description(), u"Snel bewaard"_s);
+    }
+
     void enter_edits_and_delete_deletes_the_selected_row() {
         KeyboardFixture fixture;
         EntryTable* table = fixture.click_row(u"Ontwerp"_s);

@@ -155,6 +155,26 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList({"Administratie", "Klantwerk", "Overleg & voorbereiding", "klantwerk"}));
     }
 
+    // From the keyboard: Enter saves the one field, Escape closes without saving.
+    void dialog_saves_with_enter_and_closes_with_escape() {
+        CategoriesFixture f;
+        f.view.findChild<QPushButton*>("new_project")->click();
+        QPointer<CategoryDialog> dialog = f.view.open_dialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->name_field(), "Reistijd");
+        QTest::keyClick(dialog->name_field(), Qt::Key_Escape);
+        QVERIFY(dialog_gone(dialog));
+        QCOMPARE(f.db().projects().size(), std::size_t(3));
+
+        f.view.findChild<QPushButton*>("new_project")->click();
+        dialog = f.view.open_dialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->name_field(), "Reistijd");
+        QTest::keyClick(dialog->name_field(), Qt::Key_Return);
+        QVERIFY(dialog_gone(dialog));
+        QCOMPARE(f.db().projects().size(), std::size_t(4));
+    }
+
     void four_cards_stand_three_and_one() {
         CategoriesFixture f;
         // A name far wider than a card does not widen its column.

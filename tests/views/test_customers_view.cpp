@@ -132,6 +132,41 @@ private Q_SLOTS:
         QCOMPARE(table->model()->index(0, 3).data(Qt::UserRole).toLongLong(), acme);
     }
 
+    // From the keyboard, as the entry dialog: Enter moves on and saves in the last field, Ctrl+Enter saves
+    // from any field, Escape closes without saving.
+    void dialog_is_filled_and_saved_from_the_keyboard() {
+        CustomersFixture f;
+        f.view.findChild<QPushButton*>("new_customer")->click();
+        QPointer<CustomerDialog> dialog = f.view.open_dialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->name_field(), "Bakkerij Peeters");
+        QTest::keyClick(dialog->name_field(), Qt::Key_Escape);
+        QVERIFY(dialog_gone(dialog));
+        QVERIFY(!f.stored("Bakkerij Peeters"));
+
+        f.view.findChild<QPushButton*>("new_customer")->click();
+        dialog = f.view.open_dialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->name_field(), "Bakkerij Peeters");
+        QTest::keyClick(dialog->name_field(), Qt::Key_Return);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->focusWidget(), dialog->vat_field());
+        QTest::keyClick(dialog->vat_field(), Qt::Key_Return);
+        QTest::keyClick(dialog->email_field(), Qt::Key_Return);
+        QTest::keyClicks(dialog->rate_field(), "55");
+        QTest::keyClick(dialog->rate_field(), Qt::Key_Return);
+        QVERIFY(dialog_gone(dialog));
+        QCOMPARE(f.stored("Bakkerij Peeters")->hourly_rate_cents, qint64(5500));
+
+        f.view.findChild<QPushButton*>("new_customer")->click();
+        dialog = f.view.open_dialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->name_field(), "Studio Noord");
+        QTest::keyClick(dialog->name_field(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(dialog_gone(dialog));
+        QVERIFY(f.stored("Studio Noord"));
+    }
+
     void new_client_is_stored_in_its_checked_form() {
         CustomersFixture f;
         f.view.findChild<QPushButton*>("new_customer")->click();
