@@ -139,7 +139,7 @@ void BillitPreviewDialog::show_period() {
     const std::optional<DatePeriod> period = period_->period();
     if (!period) {
         // The lines stay those of the period there was, and nothing is created until the dates read.
-        period_message_->setText(date_time_message());
+        period_message_->setText(period_->message());
         period_message_->show();
         create_button_->setEnabled(false);
         return;

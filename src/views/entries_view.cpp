@@ -193,7 +193,7 @@ void EntriesView::apply_filter_choices() {
     const std::optional<DatePeriod> period = period_->period();
     if (!period) {
         // The dialog's own words for a date it cannot read; the list stays as it was.
-        period_message_->setText(date_time_message());
+        period_message_->setText(period_->message());
         period_message_->show();
         return;
     }
@@ -332,7 +332,7 @@ void EntriesView::delete_selected() {
 void EntriesView::export_csv() {
     // Typed dates that do not read: nothing is exported until they do.
     if (!period_->period()) {
-        ctx_.prompter.warning(window(), date_time_message());
+        ctx_.prompter.warning(window(), period_->message());
         return;
     }
     // Every entry, as always; while the list is narrowed the user may take only what it shows.

@@ -34,7 +34,8 @@ PeriodPicker::PeriodPicker(const Clock& clock, QWidget* parent) : QWidget(parent
         auto* field = new QLineEdit(this);
         field->setObjectName(name);
         field->setFont(ui_font(10));
-        field->setFixedWidth(QFontMetrics(field->font()).averageCharWidth() * 12 + 16);
+        // Wide enough for the forms it reads, which it shows while empty.
+        field->setFixedWidth(QFontMetrics(field->font()).horizontalAdvance(placeholder) + 24);
         field->setStyleSheet(QStringLiteral("QLineEdit { padding: 6px 6px; border: 1px solid %1; background: %2; }")
                                  .arg(p.LINE, p.PANEL));
         field->setPlaceholderText(placeholder);
@@ -45,8 +46,10 @@ PeriodPicker::PeriodPicker(const Clock& clock, QWidget* parent) : QWidget(parent
         connect(field, &QLineEdit::editingFinished, this, &PeriodPicker::edited);
         return field;
     };
-    from_ = date_field(QStringLiteral("period_from"), T(QStringLiteral("van"), QStringLiteral("from")));
-    to_ = date_field(QStringLiteral("period_to"), T(QStringLiteral("tot en met"), QStringLiteral("to")));
+    // The form a date is typed in; the tooltip and the message name the others (a week, digits only).
+    const QString forms = T(QStringLiteral("jjjj-mm-dd"), QStringLiteral("yyyy-mm-dd"));
+    from_ = date_field(QStringLiteral("period_from"), forms);
+    to_ = date_field(QStringLiteral("period_to"), forms);
     dash_ = text_label(this, QStringLiteral("–"), ui_font(10), p.MUTED);
     dash_->setContentsMargins(6, 0, 6, 0);
     dash_->hide();
@@ -64,6 +67,16 @@ PeriodPicker::PeriodPicker(const Clock& clock, QWidget* parent) : QWidget(parent
             from_->setFocus(Qt::OtherFocusReason);
         Q_EMIT edited();
     });
+}
+
+QString PeriodPicker::message() const {
+    const QDate today = clock_.today();
+    int week_year = 0;
+    const int week = today.weekNumber(&week_year);
+    return T(QStringLiteral("Controleer de datum (bijv. %1 of %2)."),
+             QStringLiteral("Check the date (for example %1 or %2)."))
+        .arg(today.toString(Qt::ISODate),
+             QStringLiteral("%1-W%2").arg(week_year).arg(week, 2, 10, QLatin1Char('0')));
 }
 
 std::optional<DatePeriod> PeriodPicker::period() const {

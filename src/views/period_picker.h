@@ -22,6 +22,8 @@ public:
     // The chosen period on the clock's today; nothing while a typed date does not read or the range runs
     // backwards.
     std::optional<DatePeriod> period() const;
+    // What the owner says while period() is nothing: the forms a date is typed in, with today as example.
+    QString message() const;
 
     QComboBox* choice() const { return choice_; }
     QLineEdit* from_field() const { return from_; }

@@ -299,7 +299,7 @@ private Q_SLOTS:
         QTest::keyClick(picker->from_field(), Qt::Key_Return);
         auto* message = dialog->findChild<QLabel*>("period_message");
         QVERIFY(!message->isHidden());
-        QCOMPARE(message->text(), u"Controleer datum en tijd (bijv. 6u, 16u of 09:30)."_s);
+        QCOMPARE(message->text(), u"Controleer de datum (bijv. 2024-06-05 of 2024-W23)."_s);
         QCOMPARE(dialog->lines()->count(), 1);
         QCOMPARE(dialog->draft().entries.size(), 1u);
         QVERIFY(!dialog->create_button()->isEnabled());

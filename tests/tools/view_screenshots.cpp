@@ -4,11 +4,14 @@
 // which writes shots/en_1180x760_entries.png and the like. A fourth argument limits it to one view key. The
 // reports view is shot in its week and its month (shots/en_1180x760_reports_month.png), and the timesheet of
 // the first client of its month is written beside them (shots/en_timesheet.pdf; pdftoppm turns it into PNG).
-// Shot alone ("settings"), the settings view lists two backups dated after today as well.
+// Shot alone ("settings"), the settings view lists two backups dated after today as well; shot alone
+// ("entries"), the entries view shows its empty fields of a typed range.
 #include "app/hours_app.h"
 #include "core/language.h"
 #include "incoming/hours_reader.h"
 #include "reports/reports_view.h"
+#include "views/entries_view.h"
+#include "views/period_picker.h"
 #include "reports/timesheet_pdf.h"
 #include "store/backups.h"
 #include "store/database.h"
@@ -20,6 +23,7 @@
 #include "support/scripted_prompter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +86,12 @@ int main(int argc, char* argv[]) {
             if (!only.isEmpty() && key != only)
                 continue;
             app.show_view(key);
+            // Shot alone, the entries view shows its range of typed dates, empty (the forms it reads).
+            if (only == QLatin1String("entries") && key == only) {
+                QComboBox* choice = app.entries_view()->period_picker()->choice();
+                choice->setCurrentIndex(choice->count() - 1);
+                Q_EMIT choice->activated(choice->count() - 1);
+            }
             QTest::qWait(200);
             const QString name =
                 QStringLiteral("%1/%2_%3x%4_%5.png").arg(out, language).arg(size.width()).arg(size.height()).arg(key);

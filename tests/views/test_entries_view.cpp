@@ -392,7 +392,9 @@ private Q_SLOTS:
         QTest::keyClicks(period->to_field(), "2023-12-01");
         QTest::keyClick(period->to_field(), Qt::Key_Return);
         QVERIFY(view->period_message()->isVisible());
-        QCOMPARE(view->period_message()->text(), u"Controleer datum en tijd (bijv. 6u, 16u of 09:30)."_s);
+        // A message about dates, with today as the example, not the entry dialog's about times.
+        QCOMPARE(view->period_message()->text(), u"Controleer de datum (bijv. 2024-06-05 of 2024-W23)."_s);
+        QCOMPARE(period->to_field()->placeholderText(), u"jjjj-mm-dd"_s);
         QCOMPARE(column(table, EntryTableModel::Description), before);
         QTest::keyClick(period->to_field(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(period->to_field(), "2024-02-30");
@@ -403,7 +405,7 @@ private Q_SLOTS:
         fixture.prompter.files = {fixture.folder.filePath("niet.csv")};
         view->findChild<QPushButton*>("export_csv")->click();
         QCOMPARE(fixture.prompter.shown.back().kind, Prompter::Box::Warning);
-        QCOMPARE(fixture.prompter.shown.back().text, u"Controleer datum en tijd (bijv. 6u, 16u of 09:30)."_s);
+        QCOMPARE(fixture.prompter.shown.back().text, u"Controleer de datum (bijv. 2024-06-05 of 2024-W23)."_s);
         QVERIFY(fixture.prompter.dialog_titles.isEmpty());
         QVERIFY(!QFile::exists(fixture.folder.filePath("niet.csv")));
         fixture.prompter.files.clear();
