@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -222,6 +223,16 @@ QWidget* DashboardView::build_figures() {
         sent->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         sent->hide();
         inside->addWidget(sent);
+        if (card.key == std::string_view("today") || card.key == std::string_view("week")) {
+            // The running timer's time so far, which the figure counts only once it is stopped.
+            QLabel* running = label(frame, QString(), ui_font(8), p.MUTED);
+            running->setObjectName(QStringLiteral("running_%1").arg(QLatin1String(card.key)));
+            running->setWordWrap(true);
+            running->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            running->hide();
+            inside->addWidget(running);
+            running_parts_[QLatin1String(card.key)] = running;
+        }
         inside->addStretch(1); // a card with a line less keeps its figure at the same height as the others
         sent_parts_[QLatin1String(card.key)] = sent;
         row->addWidget(frame, 1);
@@ -427,8 +438,27 @@ void DashboardView::timer_tick() {
     show_timer_state();
 }
 
+void DashboardView::show_running_parts(const std::optional<RunningTimer>& timer) {
+    const QDateTime now = ctx_.clock.now();
+    const QDate today = now.date();
+    const std::pair<const char*, QDateTime> periods[] = {{"today", QDateTime(today, QTime(0, 0))},
+                                                         {"week", QDateTime(monday_of(today), QTime(0, 0))}};
+    for (const auto& [key, begins] : periods) {
+        QLabel* line = running_parts_.at(QLatin1String(key));
+        if (!timer || !timer->started) {
+            line->hide();
+            continue;
+        }
+        const QDateTime from = std::max(*timer->started, begins);
+        const qint64 minutes = std::max<qint64>(0, clock_seconds_between(from, now)) / 60;
+        line->setText(T(QStringLiteral("+ %1 lopend"), QStringLiteral("+ %1 running")).arg(format_minutes(minutes)));
+        line->show();
+    }
+}
+
 void DashboardView::show_timer_state() {
     const std::optional<RunningTimer> timer = read_running_timer(ctx_.db);
+    show_running_parts(timer);
     if (!timer) {
         timer_label_->setText(QStringLiteral("00:00:00"));
         if (running_shown_) {

@@ -53,6 +53,8 @@ public:
     QLabel* stat(const QString& key) const { return stats_.at(key); }
     // The muted line under a figure ("today", "week", "billable") with the part that subcontractors sent.
     QLabel* sent_part(const QString& key) const { return sent_parts_.at(key); }
+    // The muted line under "today" and "week" with the running timer's time so far in that period.
+    QLabel* running_part(const QString& key) const { return running_parts_.at(key); }
     QLabel* timer_label() const { return timer_label_; }
     QLabel* timer_note() const { return timer_note_; }
     QComboBox* timer_customer() const { return timer_customer_; }
@@ -82,6 +84,8 @@ private:
     QPushButton* timer_button_ = nullptr;
     std::map<QString, QLabel*> stats_;
     std::map<QString, QLabel*> sent_parts_; // the muted line under a figure: what subcontractors sent
+    std::map<QString, QLabel*> running_parts_; // under today and week: the running timer's time so far
+    void show_running_parts(const std::optional<RunningTimer>& timer);
     EntryTable* recent_tree_ = nullptr;
     QString last_customer_; // client and category of the newest entry that has a client
     QString last_project_;

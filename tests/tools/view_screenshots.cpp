@@ -5,11 +5,12 @@
 // reports view is shot in its week and its month (shots/en_1180x760_reports_month.png), and the timesheet of
 // the first client of its month is written beside them (shots/en_timesheet.pdf; pdftoppm turns it into PNG).
 // Shot alone ("settings"), the settings view lists two backups dated after today as well; shot alone
-// ("entries"), the entries view shows its empty fields of a typed range.
+// ("entries"), the entries view shows its empty fields of a typed range; shot alone ("dashboard"), a timer runs.
 #include "app/hours_app.h"
 #include "core/language.h"
 #include "incoming/hours_reader.h"
 #include "reports/reports_view.h"
+#include "views/dashboard_view.h"
 #include "views/entries_view.h"
 #include "views/period_picker.h"
 #include "reports/timesheet_pdf.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +88,14 @@ int main(int argc, char* argv[]) {
             if (!only.isEmpty() && key != only)
                 continue;
             app.show_view(key);
+            // Shot alone, the dashboard shows a timer that runs since an hour and a half.
+            if (only == QLatin1String("dashboard") && key == only && !app.db().get_setting(QStringLiteral("timer_started"))) {
+                app.dashboard_view()->timer_customer()->setEditText(QStringLiteral("Bakkerij Claes"));
+                clock.set(clock.now().addSecs(-5400));
+                app.dashboard_view()->timer_button()->click();
+                clock.set(clock.now().addSecs(5400));
+                app.dashboard_view()->timer_tick();
+            }
             // Shot alone, the entries view shows its range of typed dates, empty (the forms it reads).
             if (only == QLatin1String("entries") && key == only) {
                 QComboBox* choice = app.entries_view()->period_picker()->choice();

@@ -72,6 +72,43 @@ private Q_SLOTS:
         QTest::newRow("clock set back") << at(5, 10, 15, 42) << at(5, 9, 0, 0) << u"2024-06-05"_s << u"10:15"_s
                                         << u"10:16"_s << u"0u 01m"_s;
     }
+    // While the timer runs, today's and the week's cards say how much it adds so far; their figures count it
+    // only once it is stopped. A run begun yesterday (a Tuesday, this week) adds only today's part to today.
+    void cards_show_the_running_time_so_far_data() {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QString>("week");
+        QTest::newRow("today") << at(5, 10, 15, 42) << at(5, 11, 39, 5) << u"nl"_s << u"+ 1u 23m lopend"_s
+                               << u"+ 1u 23m lopend"_s;
+        QTest::newRow("since yesterday") << at(4, 23, 30) << at(5, 1, 9, 5) << u"nl"_s << u"+ 1u 09m lopend"_s
+                                         << u"+ 1u 39m lopend"_s;
+        QTest::newRow("english") << at(5, 10, 15, 42) << at(5, 11, 39, 5) << u"en"_s << u"+ 1u 23m running"_s
+                                 << u"+ 1u 23m running"_s;
+    }
+    void cards_show_the_running_time_so_far() {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, language);
+        QFETCH(QString, today);
+        QFETCH(QString, week);
+        AppFixture fixture([&](Database& db) { db.set_setting("app_language", language); }, start);
+        DashboardView* view = fixture.app->dashboard_view();
+        QVERIFY(view->running_part("today")->isHidden());
+        const QString figure = view->stat("today")->text();
+        start_timer(fixture, "Acme");
+        fixture.clock.set(now);
+        view->timer_tick();
+        QVERIFY(!view->running_part("today")->isHidden());
+        QCOMPARE(view->running_part("today")->text(), today);
+        QCOMPARE(view->running_part("week")->text(), week);
+        QCOMPARE(view->stat("today")->text(), figure);
+        view->timer_button()->click();
+        QVERIFY(view->running_part("today")->isHidden());
+        QVERIFY(view->running_part("week")->isHidden());
+    }
+
     void timer_runs_from_clock_minute_to_clock_minute() {
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, stop);
