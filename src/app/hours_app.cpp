@@ -164,7 +164,7 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
                            entries_view_->search_field()->setFocus(Qt::ShortcutFocusReason);
                            entries_view_->search_field()->selectAll();
                        },
-                       [this] { dashboard_view_->toggle_timer(); }});
+                       [this] { dashboard_view_->toggle_timer_by_key(); }});
 
     // Each tick arms the next one when it has finished, so ticks never overlap.
     tick_.setSingleShot(true);

@@ -347,6 +347,13 @@ void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
 }
 
 void DashboardView::toggle_timer() {
+    if (ctx_.db.get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty())
+        start_timer();
+    else
+        stop_timer();
+}
+
+void DashboardView::toggle_timer_by_key() {
     // The key starts as the tray does: with an empty client field, on the client and category used last.
     if (ctx_.db.get_setting(settings_keys::TIMER_STARTED).value_or(QString()).isEmpty())
         start_with_last_used();

@@ -32,6 +32,8 @@ public:
     void refresh_dashboard(const std::vector<EntryRow>& entries);
     // Starts or stops the timer, following the stored state rather than the button's text.
     void toggle_timer();
+    // Ctrl+T: as toggle_timer, but with an empty client field it starts on the client and category used last.
+    void toggle_timer_by_key();
     // One tick of the once-a-second clock: the elapsed time from the stored start.
     void timer_tick();
     // The timer panel as the store has it: running (with what Stop will save) or idle.
