@@ -5,10 +5,13 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
+#include "core/name_match.h"
 #include "core/palette.h"
 #include "core/times.h"
 #include "store/database.h"
 #include "store/settings_keys.h"
+#include "ui/app_constants.h"
+#include "ui/client_suggestions.h"
 #include "ui/narrow_row.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
@@ -135,6 +138,10 @@ QWidget* DashboardView::build_timer_panel() {
     grid->addWidget(
         label(panel, T(QStringLiteral("Klant"), QStringLiteral("Client")), ui_font(8, true), on_sidebar(TIMER_TEXT)), 0,
         0);
+    // "Nieuwe klant" beside the caption while the typed name is no client yet.
+    QLabel* client_hint = label(panel, QString(), ui_font(8), on_sidebar(TIMER_TEXT));
+    client_hint->setObjectName(QStringLiteral("timer_client_hint"));
+    grid->addWidget(client_hint, 0, 0, Qt::AlignRight);
     grid->addWidget(label(panel,
                           T(QStringLiteral("Opdracht / uitgevoerd werk"), QStringLiteral("Job / work performed")),
                           ui_font(8, true), on_sidebar(TIMER_TEXT)),
@@ -165,8 +172,13 @@ QWidget* DashboardView::build_timer_panel() {
     grid->addWidget(timer_desc_, 1, 1);
     grid->setRowMinimumHeight(1, timer_desc_->sizeHint().height() + 12);
 
+    client_suggestions_ = new ClientSuggestions(timer_customer_, client_hint, [this] { return client_names(); });
+    connect(client_suggestions_, &ClientSuggestions::picked, this,
+            [this](const QString& name) { follow_client(name); });
+
     timer_project_ = new QComboBox(panel);
     timer_project_->setObjectName(QStringLiteral("timer_project"));
+    connect(timer_project_, &QComboBox::activated, this, [this] { category_chosen_ = true; });
     timer_project_->setFont(ui_font(10));
     timer_project_->setMinimumWidth(chars_wide(timer_project_, 25));
     timer_project_->setStyleSheet(field_style);
@@ -273,6 +285,8 @@ void DashboardView::update_timer_choices(const std::vector<ClientRow>& customers
     timer_customer_->setCurrentIndex(-1);
     // A typed name stays only while it is exactly a client's name.
     timer_customer_->setEditText(names.contains(typed) ? typed : QString());
+    if (client_suggestions_)
+        client_suggestions_->update_hint();
 
     QStringList categories;
     for (const CategoryRow& category : projects)
@@ -383,11 +397,27 @@ void DashboardView::start_timer() {
     }
     if (!project_id)
         return; // the choices come from the same list, so this only happens when the store changed underneath
-    const std::optional<qint64> customer_id = ctx_.model.ensure_client(customer_name);
+    QString client_name = customer_name;
+    // A new name close to a known client's is asked about once, as in the entry dialog.
+    if (const std::optional<QString> meant = near_name(client_names(), customer_name)) {
+        const int chosen = ctx_.prompter.choose(
+            window(), APP_NAME, T(QStringLiteral("Bedoel je %1?"), QStringLiteral("Did you mean %1?")).arg(*meant),
+            {T(QStringLiteral("%1 gebruiken"), QStringLiteral("Use %1")).arg(*meant),
+             T(QStringLiteral("Nieuwe klant aanmaken"), QStringLiteral("Create a new client")),
+             T(QStringLiteral("Terug"), QStringLiteral("Back"))});
+        if (chosen == 0) {
+            client_name = *meant;
+            timer_customer_->setEditText(*meant);
+        } else if (chosen != 1) {
+            timer_customer_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    const std::optional<qint64> customer_id = ctx_.model.ensure_client(client_name);
     const QString description = timer_desc_->text().trimmed();
     description_edited_ = false;
     ctx_.model.start_timer(*project_id, customer_id, description.isEmpty() ? default_description() : description);
-    timer_note_->setText(customer_name + QStringLiteral("  •  ") + project_name);
+    timer_note_->setText(client_name + QStringLiteral("  •  ") + project_name);
 }
 
 void DashboardView::stop_timer() {
@@ -433,6 +463,7 @@ void DashboardView::show_running_look() {
 }
 
 void DashboardView::show_idle_look() {
+    category_chosen_ = false;
     timer_button_->setText(START_TEXT);
     timer_button_->setStyleSheet(QString());
     timer_project_->setEnabled(true);
@@ -443,6 +474,31 @@ void DashboardView::show_idle_look() {
 void DashboardView::timer_tick() {
     store_description_edit();
     show_timer_state();
+}
+
+QStringList DashboardView::client_names() const {
+    QStringList names;
+    for (const ClientRow& client : ctx_.model.clients())
+        names << client.name;
+    return names;
+}
+
+void DashboardView::follow_client(const QString& name) {
+    if (category_chosen_ || running_shown_)
+        return;
+    const std::vector<ClientRow>& clients = ctx_.model.clients();
+    const auto client = std::find_if(clients.begin(), clients.end(),
+                                     [&](const ClientRow& row) { return is_known_name({row.name}, name); });
+    if (client == clients.end())
+        return;
+    const std::shared_ptr<const std::vector<EntryRow>> entries = ctx_.model.entries();
+    const auto last = std::find_if(entries->begin(), entries->end(),
+                                   [&](const EntryRow& row) { return row.customer_id() == client->id; });
+    if (last == entries->end())
+        return;
+    const int index = timer_project_->findText(last->project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        timer_project_->setCurrentIndex(index);
 }
 
 void DashboardView::show_running_parts(const std::optional<RunningTimer>& timer) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+class ClientSuggestions;
 class EntryTable;
 class LongRunDialog;
 class QComboBox;
@@ -63,6 +64,7 @@ public:
     QComboBox* timer_project() const { return timer_project_; }
     QLineEdit* timer_desc() const { return timer_desc_; }
     QPushButton* timer_button() const { return timer_button_; }
+    ClientSuggestions* client_suggestions() const { return client_suggestions_; }
 
 private:
     void start_timer();
@@ -83,11 +85,16 @@ private:
     QComboBox* timer_customer_ = nullptr;
     QLineEdit* timer_desc_ = nullptr;
     QComboBox* timer_project_ = nullptr;
+    ClientSuggestions* client_suggestions_ = nullptr;
+    bool category_chosen_ = false; // the user chose the timer's category since the panel was last free
     QPushButton* timer_button_ = nullptr;
     std::map<QString, QLabel*> stats_;
     std::map<QString, QLabel*> sent_parts_; // the muted line under a figure: what subcontractors sent
     std::map<QString, QLabel*> running_parts_; // under today and week: the running timer's time so far
     void show_running_parts(const std::optional<RunningTimer>& timer);
+    // A known client picked in the timer's field: the category follows, unless the user chose one.
+    void follow_client(const QString& name);
+    QStringList client_names() const;
     EntryTable* recent_tree_ = nullptr;
     QString last_customer_; // client and category of the newest entry that has a client
     QString last_project_;

@@ -5,10 +5,12 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
+#include "core/name_match.h"
 #include "core/palette.h"
 #include "core/times.h"
 #include "store/billed.h"
 #include "store/database.h"
+#include "ui/client_suggestions.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
 #include "ui/view_context.h"
@@ -154,12 +156,48 @@ EntryDialog::EntryDialog(const ViewContext& ctx, QWidget* parent, std::optional<
 
     // Enter in a field moves on; in the last field it saves.
     enter_moves_on(this, end_, [this] { save(); });
+    // Set up after the keys above, so that the list of clients sees Enter and the arrows first.
+    QLabel* client_hint = new QLabel(this);
+    client_hint->setObjectName(QStringLiteral("client_hint"));
+    client_hint->setFont(ui_font(8));
+    client_hint->setStyleSheet(QStringLiteral("color: %1;").arg(p.MUTED));
+    client_hint->setContentsMargins(0, 0, 0, 6);
+    grid->addWidget(client_hint, 2, 0, Qt::AlignRight | Qt::AlignBottom);
+    suggestions_ = new ClientSuggestions(customer_, client_hint, [this] { return client_names(); });
+    connect(suggestions_, &ClientSuggestions::picked, this, [this](const QString& name) { follow_client(name); });
+    connect(project_, &QComboBox::activated, this, [this] { category_chosen_ = true; });
     save_button->setToolTip(
         T(QStringLiteral("Opslaan (Enter in het laatste veld)"), QStringLiteral("Save (Enter in the last field)")));
 
     opened_with_ = field_texts();
     open();
     customer_->setFocus(Qt::OtherFocusReason);
+}
+
+QStringList EntryDialog::client_names() const {
+    QStringList names;
+    for (const ClientRow& client : customers_)
+        names << client.name;
+    return names;
+}
+
+void EntryDialog::follow_client(const QString& name) {
+    if (entry_ || category_chosen_)
+        return;
+    const auto client = std::find_if(customers_.begin(), customers_.end(), [&](const ClientRow& row) {
+        return is_known_name({row.name}, name);
+    });
+    if (client == customers_.end())
+        return;
+    const std::shared_ptr<const std::vector<EntryRow>> entries = ctx_.model.entries();
+    // The list is newest first: the first of the client's entries has the category used last.
+    const auto last = std::find_if(entries->begin(), entries->end(),
+                                   [&](const EntryRow& row) { return row.customer_id() == client->id; });
+    if (last == entries->end())
+        return;
+    const int index = project_->findText(last->project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        project_->setCurrentIndex(index);
 }
 
 QStringList EntryDialog::field_texts() const {
@@ -204,6 +242,8 @@ QLineEdit* EntryDialog::small_field(QWidget* parent, QGridLayout* row, const QSt
 }
 
 void EntryDialog::fill_like(const EntryRow& row) {
+    // The category comes from the row, as chosen.
+    category_chosen_ = true;
     customer_->setEditText(row.customer_name());
     description_->setText(row.description());
     const int category = project_->findText(row.project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -228,7 +268,25 @@ bool EntryDialog::save() {
         show_error(check.error);
         return false;
     }
-    const EntryForm& form = check.form;
+    EntryForm form = check.form;
+    // A new name close to a known client's is asked about once: a slip of the keyboard would otherwise make
+    // a client without rate or VAT number, whose hours fall off the known client's invoice.
+    if (!entry_ || form.customer_name != entry_->customer_name()) {
+        if (const std::optional<QString> meant = near_name(client_names(), form.customer_name)) {
+            const int chosen = ctx_.prompter.choose(
+                this, APP_NAME, T(QStringLiteral("Bedoel je %1?"), QStringLiteral("Did you mean %1?")).arg(*meant),
+                {T(QStringLiteral("%1 gebruiken"), QStringLiteral("Use %1")).arg(*meant),
+                 T(QStringLiteral("Nieuwe klant aanmaken"), QStringLiteral("Create a new client")),
+                 T(QStringLiteral("Terug"), QStringLiteral("Back"))});
+            if (chosen == 0) {
+                form.customer_name = *meant;
+                customer_->setEditText(*meant);
+            } else if (chosen != 1) {
+                customer_->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+        }
+    }
     const auto project = std::find_if(projects_.begin(), projects_.end(),
                                       [&form](const CategoryRow& row) { return row.name == form.project_name; });
     if (project == projects_.end())

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class ClientSuggestions;
 class EntryTable;
 class QCheckBox;
 class QComboBox;
@@ -25,8 +26,10 @@ public:
     // Builds and shows the dialog (window-modal) and returns at once; it deletes itself when it closes.
     EntryDialog(const ViewContext& ctx, QWidget* parent, std::optional<EntryRow> entry);
 
-    // The Save button's action. False when a check failed (the error line says why).
+    // The Save button's action. False when a check failed (the error line says why), or when the user went
+    // back from the question whether a new client's name was meant as a known one.
     bool save();
+    ClientSuggestions* client_suggestions() const { return suggestions_; }
 
     QString error_text() const;
 
@@ -52,6 +55,10 @@ private:
     QLabel* caption(QWidget* parent, QGridLayout* grid, const QString& text, int row);
     QLineEdit* small_field(QWidget* parent, QGridLayout* row, const QString& text, int column);
     void show_error(const QString& text);
+    // A known client was picked: a new entry whose category the user has not chosen takes the one last used
+    // with that client.
+    void follow_client(const QString& name);
+    QStringList client_names() const;
 
     ViewContext ctx_;
     std::optional<EntryRow> entry_;
@@ -65,6 +72,8 @@ private:
     QLineEdit* end_ = nullptr;
     QCheckBox* billable_ = nullptr;
     QLabel* error_ = nullptr;
+    ClientSuggestions* suggestions_ = nullptr;
+    bool category_chosen_ = false;
     QStringList opened_with_;
 };
 

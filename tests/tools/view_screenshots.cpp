@@ -5,13 +5,15 @@
 // reports view is shot in its week and its month (shots/en_1180x760_reports_month.png), and the timesheet of
 // the first client of its month is written beside them (shots/en_timesheet.pdf; pdftoppm turns it into PNG).
 // Shot alone ("settings"), the settings view lists two backups dated after today as well; shot alone
-// ("entries"), the entries view shows its empty fields of a typed range; shot alone ("dashboard"), a timer runs.
+// ("entries"), the entries view shows its empty fields of a typed range; shot alone ("dashboard"), a timer runs;
+// "client_field" shoots the client fields' suggestions (timer panel at two sizes, the entry dialog).
 #include "app/hours_app.h"
 #include "core/language.h"
 #include "incoming/hours_reader.h"
 #include "reports/reports_view.h"
 #include "views/dashboard_view.h"
 #include "views/entries_view.h"
+#include "views/entry_dialog.h"
 #include "views/period_picker.h"
 #include "reports/timesheet_pdf.h"
 #include "store/backups.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
 #include <QTemporaryDir>
@@ -81,6 +84,34 @@ int main(int argc, char* argv[]) {
     }
     HoursApp app(db_path(), clock, prompter);
     app.show();
+    // "client_field": the timer panel's and the entry dialog's client field with the suggestions for a typed
+    // "bakkerij" (two clients) and the hint that it is no client yet.
+    if (only == QLatin1String("client_field")) {
+        for (const QSize& size : {QSize(940, 640), QSize(1600, 975)}) {
+            app.resize(size);
+            app.show_view(QStringLiteral("dashboard"));
+            QLineEdit* field = app.dashboard_view()->timer_customer()->lineEdit();
+            field->setFocus();
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("bakkerij"));
+            QTest::qWait(200);
+            app.grab().save(QStringLiteral("%1/%2_%3x%4_timer_client.png")
+                                .arg(out, language)
+                                .arg(size.width())
+                                .arg(size.height()),
+                            "PNG");
+            QTest::keyClick(field, Qt::Key_Escape);
+        }
+        QTest::mouseClick(app.add_hours_button(), Qt::LeftButton);
+        if (auto* dialog = app.findChild<EntryDialog*>()) {
+            QLineEdit* field = dialog->findChild<QComboBox*>(QStringLiteral("customer"))->lineEdit();
+            QTest::keyClicks(field, QStringLiteral("bakkerij"));
+            QTest::keyClick(field, Qt::Key_Down);
+            QTest::qWait(200);
+            dialog->grab().save(QStringLiteral("%1/%2_entry_dialog_client.png").arg(out, language), "PNG");
+        }
+        return 0;
+    }
     const QSize sizes[] = {{940, 640}, {1180, 760}, {1600, 975}};
     for (const QSize& size : sizes) {
         app.resize(size);

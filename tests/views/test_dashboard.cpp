@@ -320,7 +320,10 @@ private Q_SLOTS:
         QTest::keyClick(customer->lineEdit(), Qt::Key_Tab);
         QCOMPARE(customer->currentText(), QStringLiteral("ACME B"));
         type_into(dialog->findChild<QLineEdit*>("description"), "Werk");
+        // So close to "Acme BV" that the dialog asks; answered with a new client, the name stays as typed.
+        fixture.prompter.choices = {1};
         QTest::mouseClick(dialog->findChild<QPushButton*>("save"), Qt::LeftButton);
+        QCOMPARE(fixture.prompter.texts().last(), QStringLiteral("Bedoel je Acme BV?"));
         QCOMPARE(fixture.db().entries().front().customer_name(), QStringLiteral("ACME B"));
     }
 
