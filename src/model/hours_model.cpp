@@ -279,6 +279,22 @@ bool HoursModel::set_timer_description(const QString& started, const QString& de
     return stored;
 }
 
+bool HoursModel::set_timer_start(const QString& started, const QString& start) {
+    bool stored = false;
+    {
+        sql::Transaction batch = db_.write_batch();
+        const QString running = db_.get_setting(settings_keys::TIMER_STARTED).value_or(QString());
+        if (!running.isEmpty() && running == started && running != start) {
+            db_.set_setting(settings_keys::TIMER_STARTED, start);
+            stored = true;
+        }
+        batch.commit();
+    }
+    if (stored)
+        Q_EMIT timer_changed();
+    return stored;
+}
+
 void HoursModel::stop_timer(const std::vector<EntryValues>& entries) {
     write(Entries | Timer, [&](Database& db) {
         // The entries and the end of the run are one change: a failure leaves the timer running.

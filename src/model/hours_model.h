@@ -88,6 +88,9 @@ public:
     // The running timer's description, stored only while the timer that had `started` still runs: a timer
     // stopped (or stopped and started again) elsewhere keeps its own. False when nothing was stored.
     bool set_timer_description(const QString& started, const QString& description);
+    // Moves the running timer's start to `start` (a stored timestamp), only while the run that had `started`
+    // still runs; true when stored.
+    bool set_timer_start(const QString& started, const QString& start);
     // Stores the entries of a stopped run and ends the timer, in one change.
     void stop_timer(const std::vector<EntryValues>& entries);
     // Stores the entries of a run up to its idle time and starts it again at `restart` (one change).

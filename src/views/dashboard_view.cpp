@@ -13,10 +13,13 @@
 #include "ui/app_constants.h"
 #include "ui/client_suggestions.h"
 #include "ui/narrow_row.h"
+#include "ui/view_widgets.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
 #include "ui/view_context.h"
+#include "views/enter_moves_on.h"
 #include "views/entry_dialog.h"
+#include "views/entry_form.h"
 #include "views/entry_table.h"
 #include "views/long_run_dialog.h"
 #include "views/row_keys.h"
@@ -24,6 +27,7 @@
 #include "views/timer_watch.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -128,7 +132,24 @@ QWidget* DashboardView::build_timer_panel() {
                           QStringLiteral("Start a timer to register your work automatically.")),
                         ui_font(9), on_sidebar(TIMER_TEXT));
     timer_note_->setObjectName(QStringLiteral("timer_note"));
-    left->addWidget(timer_note_);
+    auto* note_row = new QHBoxLayout;
+    note_row->setSpacing(14);
+    note_row->addWidget(timer_note_);
+    left->addLayout(note_row);
+    // A start that was forgotten is put right here, while the timer runs.
+    adjust_start_ = new QPushButton(T(QStringLiteral("Starttijd aanpassen"), QStringLiteral("Adjust start time")), panel);
+    adjust_start_->setObjectName(QStringLiteral("adjust_start"));
+    adjust_start_->setFont(ui_font(9));
+    adjust_start_->setCursor(Qt::PointingHandCursor);
+    adjust_start_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 2px 0;"
+                       " text-align: left; text-decoration: underline; }")
+            .arg(on_sidebar(TIMER_TEXT)));
+    adjust_start_->hide();
+    connect(adjust_start_, &QPushButton::clicked, this, [this] { open_start_dialog(); });
+    // Beside the note of what runs, so that the panel keeps its height.
+    note_row->addWidget(adjust_start_);
+    note_row->addStretch(1);
     left->addStretch(1);
     row->addLayout(left, 1);
 
@@ -459,6 +480,7 @@ void DashboardView::show_running_look() {
         QStringLiteral("QPushButton { background: %1; color: #ffffff; }").arg(::palette().RED));
     timer_project_->setEnabled(false);
     timer_customer_->setEnabled(false);
+    adjust_start_->show();
     running_shown_ = true;
 }
 
@@ -468,12 +490,64 @@ void DashboardView::show_idle_look() {
     timer_button_->setStyleSheet(QString());
     timer_project_->setEnabled(true);
     timer_customer_->setEnabled(true);
+    adjust_start_->hide();
     running_shown_ = false;
 }
 
 void DashboardView::timer_tick() {
     store_description_edit();
     show_timer_state();
+}
+
+void DashboardView::open_start_dialog() {
+    const std::optional<RunningTimer> timer = read_running_timer(ctx_.db);
+    if (!timer || !timer->started)
+        return;
+    const QString run = ctx_.db.get_setting(settings_keys::TIMER_STARTED).value_or(QString());
+    auto* dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("start_dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(T(QStringLiteral("Starttijd aanpassen"), QStringLiteral("Adjust start time")));
+    dialog->setWindowModality(Qt::WindowModal);
+    panel_background(dialog);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(28, 24, 28, 24);
+    column->setSpacing(6);
+    column->addWidget(label(dialog,
+                            T(QStringLiteral("De timer loopt sinds %1. Sinds wanneer werk je echt?"),
+                              QStringLiteral("The timer has been running since %1. Since when have you really been "
+                                             "working?"))
+                                .arg(timer->started->toString(QStringLiteral("HH:mm"))),
+                            ui_font(10), ::palette().INK));
+    auto* field = new QLineEdit(timer->started->toString(QStringLiteral("HH:mm")), dialog);
+    field->setObjectName(QStringLiteral("start_time"));
+    field->setFont(ui_font(11));
+    field->selectAll();
+    column->addWidget(field);
+    QLabel* note = label(dialog,
+                         T(QStringLiteral("Een tijd die vandaag nog moet komen, is gisteren."),
+                           QStringLiteral("A time still to come today is yesterday.")),
+                         ui_font(8), ::palette().MUTED);
+    column->addWidget(note);
+    QLabel* error = error_line(dialog);
+    error->setObjectName(QStringLiteral("start_error"));
+    column->addWidget(error);
+    const auto save = [this, dialog, field, error, run] {
+        const std::optional<QDateTime> start = corrected_timer_start(field->text(), ctx_.clock.now());
+        if (!start) {
+            error->setText(date_time_message());
+            return;
+        }
+        ctx_.model.set_timer_start(run, start->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+        timer_tick();
+        dialog->accept();
+    };
+    QPushButton* store = button(dialog, T(QStringLiteral("Opslaan"), QStringLiteral("Save")), save);
+    store->setObjectName(QStringLiteral("save_start"));
+    column->addWidget(store, 0, Qt::AlignRight);
+    enter_moves_on(dialog, field, save);
+    dialog->open();
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 QStringList DashboardView::client_names() const {

@@ -64,6 +64,10 @@ public:
     QComboBox* timer_project() const { return timer_project_; }
     QLineEdit* timer_desc() const { return timer_desc_; }
     QPushButton* timer_button() const { return timer_button_; }
+    // "Starttijd aanpassen", shown while the timer runs.
+    QPushButton* adjust_start_button() const { return adjust_start_; }
+    // Opens the small dialog in which the running timer's start is corrected.
+    void open_start_dialog();
     ClientSuggestions* client_suggestions() const { return client_suggestions_; }
 
 private:
@@ -85,6 +89,7 @@ private:
     QComboBox* timer_customer_ = nullptr;
     QLineEdit* timer_desc_ = nullptr;
     QComboBox* timer_project_ = nullptr;
+    QPushButton* adjust_start_ = nullptr;
     ClientSuggestions* client_suggestions_ = nullptr;
     bool category_chosen_ = false; // the user chose the timer's category since the panel was last free
     QPushButton* timer_button_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/invalid_value.h"
+#include "core/times.h"
 #include "store/database.h"
 #include "store/settings_keys.h"
 
@@ -75,4 +77,20 @@ std::vector<EntryValues> stopped_timer_entries(const RunningTimer& timer, const 
         entries.push_back(values);
     }
     return entries;
+}
+
+std::optional<QDateTime> corrected_timer_start(const QString& typed, const QDateTime& now) {
+    QString time;
+    try {
+        time = normalize_time(typed);
+    } catch (const InvalidValue&) {
+        return std::nullopt;
+    }
+    const QTime at = QTime::fromString(time, QStringLiteral("HH:mm"));
+    if (!at.isValid())
+        return std::nullopt;
+    QDateTime start(now.date(), at);
+    if (start > now)
+        start = QDateTime(now.date().addDays(-1), at);
+    return start;
 }

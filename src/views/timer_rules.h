@@ -23,6 +23,11 @@ std::optional<RunningTimer> read_running_timer(Database& db);
 // Seconds the timer has run at `now`, by the local clock faces, never below 0.
 qint64 timer_elapsed_seconds(const RunningTimer& timer, const QDateTime& now);
 
+// A running timer's start as the user corrects it: a time typed as in the entry dialog ("9", "8u30",
+// "08:30"), today, or yesterday when that time is still to come today. Never in the future and never before
+// yesterday. Nothing when the time does not read.
+std::optional<QDateTime> corrected_timer_start(const QString& typed, const QDateTime& now);
+
 // The entries a timer stopped at `now` becomes. It runs from the clock minute of its start to the clock
 // minute of the stop (at least one minute when the stop is not later than the start). An entry never runs
 // past midnight, so a run that crosses one becomes one entry per calendar day it touches: the first day up

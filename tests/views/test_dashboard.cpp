@@ -109,6 +109,52 @@ private Q_SLOTS:
         QVERIFY(view->running_part("week")->isHidden());
     }
 
+    // A forgotten start is put right while the timer runs: the clock, the window title and the stored start
+    // follow at once. A time still to come today is yesterday's; a time that does not read changes nothing.
+    void the_start_of_a_running_timer_can_be_corrected_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("clock");
+        QTest::newRow("earlier today") << u"9u"_s << u"2024-06-05T09:00:00"_s << u"01:15:42"_s;
+        QTest::newRow("later than now: yesterday") << u"23:30"_s << u"2024-06-04T23:30:00"_s << u"10:45:42"_s;
+        QTest::newRow("not a time") << u"25:00"_s << QString() << u"00:00:00"_s;
+    }
+    void the_start_of_a_running_timer_can_be_corrected() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, clock);
+        AppFixture fixture;
+        fixture.app->show();
+        DashboardView* view = fixture.app->dashboard_view();
+        QVERIFY(view->adjust_start_button()->isHidden());
+        start_timer(fixture, "Acme");
+        const QString title = fixture.app->windowTitle();
+        QVERIFY(!view->adjust_start_button()->isHidden());
+        QTest::mouseClick(view->adjust_start_button(), Qt::LeftButton);
+        auto* field = fixture.find<QLineEdit>(u"start_time"_s);
+        QVERIFY(field);
+        QCOMPARE(field->text(), u"10:15"_s);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (stored.isEmpty()) {
+            QCOMPARE(fixture.find<QLabel>(u"start_error"_s)->text(),
+                     u"Controleer datum en tijd (bijv. 6u, 16u of 09:30)."_s);
+            QCOMPARE(fixture.db().get_setting(u"timer_started"_s), u"2024-06-05T10:15:42"_s);
+            field->window()->close();
+            return;
+        }
+        QCOMPARE(fixture.db().get_setting(u"timer_started"_s), stored);
+        QCOMPARE(view->timer_label()->text(), clock);
+        QVERIFY(fixture.app->windowTitle() != title);
+        // Stopped (a run under the hours that ask for its end), the entry starts at the corrected time.
+        if (stored.startsWith(u"2024-06-05"_s)) {
+            view->timer_button()->click();
+            QCOMPARE(fixture.db().entries().size(), std::size_t(1));
+            QCOMPARE(fixture.db().entries().front().start_time(), stored.mid(11, 5));
+        }
+    }
+
     void timer_runs_from_clock_minute_to_clock_minute() {
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, stop);
