@@ -1,5 +1,7 @@
 #include "model/hours_model.h"
 
+#include "core/name_match.h"
+
 #include "core/clock.h"
 #include "store/settings_keys.h"
 #include "store/store_error.h"
@@ -148,6 +150,19 @@ void HoursModel::refresh_after_failure(unsigned parts, const EntryChanges& chang
         refresh(parts, changes);
     } catch (const StoreError&) {
     }
+}
+
+std::optional<QString> HoursModel::last_category_of(const QString& client_name) const {
+    const auto client = std::find_if(clients_.begin(), clients_.end(),
+                                     [&](const ClientRow& row) { return is_known_name({row.name}, client_name); });
+    if (client == clients_.end())
+        return std::nullopt;
+    // The list is newest first.
+    const auto last = std::find_if(entries_->begin(), entries_->end(),
+                                   [&](const EntryRow& row) { return row.customer_id() == client->id; });
+    if (last == entries_->end())
+        return std::nullopt;
+    return last->project_name();
 }
 
 bool HoursModel::check_outside_writes() {

@@ -50,6 +50,9 @@ public:
     // writes patch it in place before the signals go out.
     std::shared_ptr<const std::vector<EntryRow>> entries() const { return entries_; }
     const std::vector<ClientRow>& clients() const { return clients_; }
+    // The category of the newest entry of the active client with that name (matched as the store matches
+    // names); nothing when the client has none.
+    std::optional<QString> last_category_of(const QString& client_name) const;
     const std::vector<CategoryRow>& categories() const { return categories_; }
 
     // ---- outside writes

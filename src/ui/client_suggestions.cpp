@@ -3,6 +3,8 @@
 #include "core/language.h"
 #include "core/name_match.h"
 #include "core/palette.h"
+#include "ui/app_constants.h"
+#include "ui/prompter.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -17,6 +19,25 @@ namespace {
 constexpr int MOST_SHOWN = 8;
 
 } // namespace
+
+std::optional<QString> confirm_client_name(Prompter& prompter, QWidget* parent, const QStringList& known,
+                                           const QString& typed) {
+    const std::optional<QString> meant = near_name(known, typed);
+    if (!meant)
+        return typed;
+    // A slip of the keyboard would otherwise make a client without rate or VAT number, whose hours then fall
+    // off the known client's invoice.
+    const int chosen =
+        prompter.choose(parent, APP_NAME, T(QStringLiteral("Bedoel je %1?"), QStringLiteral("Did you mean %1?")).arg(*meant),
+                        {T(QStringLiteral("%1 gebruiken"), QStringLiteral("Use %1")).arg(*meant),
+                         T(QStringLiteral("Nieuwe klant aanmaken"), QStringLiteral("Create a new client")),
+                         T(QStringLiteral("Terug"), QStringLiteral("Back"))});
+    if (chosen == 0)
+        return *meant;
+    if (chosen == 1)
+        return typed;
+    return std::nullopt;
+}
 
 QString ClientSuggestions::new_client_text() {
     return T(QStringLiteral("Nieuwe klant"), QStringLiteral("New client"));

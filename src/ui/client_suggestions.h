@@ -3,10 +3,18 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
+class Prompter;
 class QComboBox;
 class QLabel;
 class QListWidget;
+
+// Before a typed client name is stored: when it is new but one slip away from a known client's
+// (near_name), asks once "Bedoel je …?" with "… gebruiken", "Nieuwe klant aanmaken" and "Terug". The name to
+// store (the typed one, or the known one chosen); nothing when the user went back.
+std::optional<QString> confirm_client_name(Prompter& prompter, QWidget* parent, const QStringList& known,
+                                           const QString& typed);
 
 // The client field's help while typing: a list under the field with the known clients whose name contains
 // the typed text (core/name_match.h), and a muted hint when the typed name is no client yet ("Nieuwe

@@ -418,22 +418,15 @@ void DashboardView::start_timer() {
     }
     if (!project_id)
         return; // the choices come from the same list, so this only happens when the store changed underneath
-    QString client_name = customer_name;
     // A new name close to a known client's is asked about once, as in the entry dialog.
-    if (const std::optional<QString> meant = near_name(client_names(), customer_name)) {
-        const int chosen = ctx_.prompter.choose(
-            window(), APP_NAME, T(QStringLiteral("Bedoel je %1?"), QStringLiteral("Did you mean %1?")).arg(*meant),
-            {T(QStringLiteral("%1 gebruiken"), QStringLiteral("Use %1")).arg(*meant),
-             T(QStringLiteral("Nieuwe klant aanmaken"), QStringLiteral("Create a new client")),
-             T(QStringLiteral("Terug"), QStringLiteral("Back"))});
-        if (chosen == 0) {
-            client_name = *meant;
-            timer_customer_->setEditText(*meant);
-        } else if (chosen != 1) {
-            timer_customer_->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    const std::optional<QString> confirmed = confirm_client_name(ctx_.prompter, window(), client_names(), customer_name);
+    if (!confirmed) {
+        timer_customer_->setFocus(Qt::OtherFocusReason);
+        return;
     }
+    const QString client_name = *confirmed;
+    if (client_name != customer_name)
+        timer_customer_->setEditText(client_name);
     const std::optional<qint64> customer_id = ctx_.model.ensure_client(client_name);
     const QString description = timer_desc_->text().trimmed();
     description_edited_ = false;
@@ -560,17 +553,8 @@ QStringList DashboardView::client_names() const {
 void DashboardView::follow_client(const QString& name) {
     if (category_chosen_ || running_shown_)
         return;
-    const std::vector<ClientRow>& clients = ctx_.model.clients();
-    const auto client = std::find_if(clients.begin(), clients.end(),
-                                     [&](const ClientRow& row) { return is_known_name({row.name}, name); });
-    if (client == clients.end())
-        return;
-    const std::shared_ptr<const std::vector<EntryRow>> entries = ctx_.model.entries();
-    const auto last = std::find_if(entries->begin(), entries->end(),
-                                   [&](const EntryRow& row) { return row.customer_id() == client->id; });
-    if (last == entries->end())
-        return;
-    const int index = timer_project_->findText(last->project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const std::optional<QString> category = ctx_.model.last_category_of(name);
+    const int index = category ? timer_project_->findText(*category, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
     if (index >= 0)
         timer_project_->setCurrentIndex(index);
 }

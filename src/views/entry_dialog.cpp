@@ -184,18 +184,8 @@ QStringList EntryDialog::client_names() const {
 void EntryDialog::follow_client(const QString& name) {
     if (entry_ || category_chosen_)
         return;
-    const auto client = std::find_if(customers_.begin(), customers_.end(), [&](const ClientRow& row) {
-        return is_known_name({row.name}, name);
-    });
-    if (client == customers_.end())
-        return;
-    const std::shared_ptr<const std::vector<EntryRow>> entries = ctx_.model.entries();
-    // The list is newest first: the first of the client's entries has the category used last.
-    const auto last = std::find_if(entries->begin(), entries->end(),
-                                   [&](const EntryRow& row) { return row.customer_id() == client->id; });
-    if (last == entries->end())
-        return;
-    const int index = project_->findText(last->project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const std::optional<QString> category = ctx_.model.last_category_of(name);
+    const int index = category ? project_->findText(*category, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
     if (index >= 0)
         project_->setCurrentIndex(index);
 }
@@ -269,23 +259,17 @@ bool EntryDialog::save() {
         return false;
     }
     EntryForm form = check.form;
-    // A new name close to a known client's is asked about once: a slip of the keyboard would otherwise make
-    // a client without rate or VAT number, whose hours fall off the known client's invoice.
+    // A new name close to a known client's is asked about once (not when an edit keeps its client).
     if (!entry_ || form.customer_name != entry_->customer_name()) {
-        if (const std::optional<QString> meant = near_name(client_names(), form.customer_name)) {
-            const int chosen = ctx_.prompter.choose(
-                this, APP_NAME, T(QStringLiteral("Bedoel je %1?"), QStringLiteral("Did you mean %1?")).arg(*meant),
-                {T(QStringLiteral("%1 gebruiken"), QStringLiteral("Use %1")).arg(*meant),
-                 T(QStringLiteral("Nieuwe klant aanmaken"), QStringLiteral("Create a new client")),
-                 T(QStringLiteral("Terug"), QStringLiteral("Back"))});
-            if (chosen == 0) {
-                form.customer_name = *meant;
-                customer_->setEditText(*meant);
-            } else if (chosen != 1) {
-                customer_->setFocus(Qt::OtherFocusReason);
-                return false;
-            }
+        const std::optional<QString> name =
+            confirm_client_name(ctx_.prompter, this, client_names(), form.customer_name);
+        if (!name) {
+            customer_->setFocus(Qt::OtherFocusReason);
+            return false;
         }
+        if (*name != form.customer_name)
+            customer_->setEditText(*name);
+        form.customer_name = *name;
     }
     const auto project = std::find_if(projects_.begin(), projects_.end(),
                                       [&form](const CategoryRow& row) { return row.name == form.project_name; });
