@@ -8,6 +8,7 @@
 #include "core/palette.h"
 #include "core/write_failure.h"
 #include "invoicing/csv_export.h"
+#include "invoicing/invoice_amounts.h"
 #include "store/billed.h"
 #include "store/database.h"
 #include "store/entry_search.h"
@@ -157,10 +158,20 @@ EntriesView::EntriesView(const ViewContext& ctx) : ctx_(ctx) {
     search_->setToolTip(with_key(search_->placeholderText(), QStringLiteral("Ctrl+F")));
     table_->set_empty_text(T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     inside->addWidget(table_);
+    // The totals, and beside them in red the billable hours that are in no amount for want of an hourly rate.
+    auto* totals_row = new QHBoxLayout;
+    totals_row->setSpacing(14);
     totals_ = text_label(panel, QString(), ui_font(9), p.MUTED);
     totals_->setObjectName(QStringLiteral("entries_totals"));
     totals_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    inside->addWidget(totals_);
+    totals_row->addWidget(totals_);
+    unrated_ = text_label(panel, QString(), ui_font(9, true), p.RED);
+    unrated_->setObjectName(QStringLiteral("entries_unrated"));
+    unrated_->setToolTip(left_out_of_amount_hint());
+    unrated_->hide();
+    totals_row->addWidget(unrated_);
+    totals_row->addStretch(1);
+    inside->addLayout(totals_row);
     column->addWidget(panel, 1);
 }
 
@@ -265,7 +276,7 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
         }
         if (found || !searched) {
             if (entry_filter_.everything()) {
-                totals_->setText(entry_totals_text(entry_totals(*all_entries_, found ? &*found : nullptr)));
+                show_totals(entry_totals(*all_entries_, found ? &*found : nullptr));
                 table_->fill(all_entries_, std::move(found));
                 return;
             }
@@ -281,7 +292,7 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
                 for (std::size_t at = 0; at < all_entries_->size(); ++at)
                     take(static_cast<std::uint32_t>(at));
             }
-            totals_->setText(entry_totals_text(entry_totals(*all_entries_, &shown)));
+            show_totals(entry_totals(*all_entries_, &shown));
             table_->fill(all_entries_, std::move(shown));
             return;
         }
@@ -289,7 +300,7 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
     last_found_.reset();
     std::vector<EntryRow> rows = ctx_.db.entries(search, project_id);
     std::erase_if(rows, [this](const EntryRow& entry) { return !entry_filter_.takes(entry); });
-    totals_->setText(entry_totals_text(entry_totals(rows)));
+    show_totals(entry_totals(rows));
     table_->fill(std::move(rows));
 }
 
@@ -301,6 +312,12 @@ void EntriesView::delete_selected() {
                                 T(QStringLiteral("Wil je deze registratie verwijderen?"),
                                   QStringLiteral("Do you want to delete this entry?")),
                                 T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
+void EntriesView::show_totals(const EntryTotals& totals) {
+    totals_->setText(entry_totals_text(totals));
+    unrated_->setText(totals.unrated_minutes > 0 ? without_rate_text(totals.unrated_minutes) : QString());
+    unrated_->setVisible(totals.unrated_minutes > 0);
+}
+
         return;
     // The draft at Billit keeps the hours; the user must know that it no longer matches.
     if (is_billed(entry->billit_order_id()) &&
