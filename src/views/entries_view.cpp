@@ -227,15 +227,23 @@ bool EntriesView::narrowed() const {
 }
 
 void EntriesView::update_filter_choices(const std::vector<CategoryRow>& projects) {
-    const QString chosen = filter_->currentText();
+    // The chosen category is kept by its id: a renamed one stays chosen under its new name.
+    const int chosen = filter_->currentIndex();
+    const std::optional<qint64> chosen_id =
+        chosen > 0 && static_cast<std::size_t>(chosen) <= categories_.size()
+            ? std::optional<qint64>(categories_[static_cast<std::size_t>(chosen - 1)].id)
+            : std::nullopt;
     QStringList choices{all_categories()};
-    for (const CategoryRow& category : projects)
+    int index = 0;
+    for (const CategoryRow& category : projects) {
+        if (chosen_id == category.id)
+            index = static_cast<int>(choices.size());
         choices << category.name;
+    }
     categories_ = projects;
     filter_->clear();
     filter_->addItems(choices);
-    const int index = choices.indexOf(chosen);
-    filter_->setCurrentIndex(index >= 0 ? index : 0);
+    filter_->setCurrentIndex(index);
 }
 
 void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries) {
@@ -304,6 +312,12 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
     table_->fill(std::move(rows));
 }
 
+void EntriesView::show_totals(const EntryTotals& totals) {
+    totals_->setText(entry_totals_text(totals));
+    unrated_->setText(totals.unrated_minutes > 0 ? without_rate_text(totals.unrated_minutes) : QString());
+    unrated_->setVisible(totals.unrated_minutes > 0);
+}
+
 void EntriesView::delete_selected() {
     const std::optional<EntryRow> entry = selected_entry(ctx_.db, table_);
     if (!entry)
@@ -312,12 +326,6 @@ void EntriesView::delete_selected() {
                                 T(QStringLiteral("Wil je deze registratie verwijderen?"),
                                   QStringLiteral("Do you want to delete this entry?")),
                                 T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
-void EntriesView::show_totals(const EntryTotals& totals) {
-    totals_->setText(entry_totals_text(totals));
-    unrated_->setText(totals.unrated_minutes > 0 ? without_rate_text(totals.unrated_minutes) : QString());
-    unrated_->setVisible(totals.unrated_minutes > 0);
-}
-
         return;
     // The draft at Billit keeps the hours; the user must know that it no longer matches.
     if (is_billed(entry->billit_order_id()) &&
