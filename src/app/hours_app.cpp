@@ -329,6 +329,8 @@ void HoursApp::build_views() {
     connect(billit_view_, &BillitView::invoicing_provider_changed, this,
             [this] { label_invoicing_action(*billit_view_); });
     connect(entries_view_, &EntriesView::invoice_requested, billit_view_, &BillitView::run_invoicing_action);
+    // A client's row in the reports' month leads to its draft invoice of that month.
+    connect(reports_view_, &ReportsView::draft_requested, billit_view_, &BillitView::preview_client_draft);
     settings_view_ = new SettingsView(context);
     register_view(QStringLiteral("settings"), settings_view_);
 }

@@ -135,6 +135,11 @@ void BillitPreviewDialog::build() {
     show_period();
 }
 
+void BillitPreviewDialog::show_range(const QDate& first, const QDate& last) {
+    period_->set_range(first, last);
+    show_period();
+}
+
 void BillitPreviewDialog::show_period() {
     const std::optional<DatePeriod> period = period_->period();
     if (!period) {

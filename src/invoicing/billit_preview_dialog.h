@@ -3,6 +3,7 @@
 #include "invoicing/draft_invoice.h"
 #include "views/entry_filter.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QSet>
 #include <functional>
@@ -27,6 +28,9 @@ public:
     // A window-modal dialog owned by `owner` that deletes itself when closed; show it with open().
     // `create` runs when the user presses the create button.
     BillitPreviewDialog(QWidget* owner, DraftInvoice draft, CreateAction create, const Clock& clock);
+
+    // Narrows the lines to the days from `first` to `last`, chosen as a range in the period choice.
+    void show_range(const QDate& first, const QDate& last);
 
     // The draft as chosen now: the ticked lines of the period, with their amounts.
     const DraftInvoice& draft() const { return draft_; }

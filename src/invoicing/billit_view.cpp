@@ -18,6 +18,7 @@
 #include "ui/theme.h"
 #include "ui/view_context.h"
 #include "ui/view_widgets.h"
+#include "views/entry_filter.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <variant>
 
 namespace {
@@ -361,14 +363,37 @@ void BillitView::preview_billit_invoice(std::optional<qint64> entry_id) {
             }
         }
     }
+    open_preview(prepare_billit_draft(selected, ctx_.db.customers(), ctx_.db.entries()));
+}
+
+void BillitView::preview_client_draft(qint64 customer_id, const QDate& first, const QDate& last) {
+    if (selected_invoicing_provider() != BILLIT)
+        return;
     std::variant<DraftInvoice, DraftRefusal> prepared =
-        prepare_billit_draft(selected, ctx_.db.customers(), ctx_.db.entries());
+        prepare_client_draft(customer_id, ctx_.db.customers(), ctx_.db.entries());
+    // A preview without a line to tick would only show a greyed button.
+    if (const DraftInvoice* draft = std::get_if<DraftInvoice>(&prepared)) {
+        const DatePeriod period{first.toString(Qt::ISODate), last.toString(Qt::ISODate)};
+        if (std::none_of(draft->entries.begin(), draft->entries.end(),
+                         [&period](const EntryRow& entry) { return period.contains(entry.work_date()); })) {
+            ctx_.prompter.information(window(), T(QStringLiteral("Deze klant heeft in deze periode geen nieuwe "
+                                                                 "factureerbare uren."),
+                                                  QStringLiteral("This client has no new billable hours in this "
+                                                                 "period.")));
+            return;
+        }
+    }
+    if (BillitPreviewDialog* dialog = open_preview(std::move(prepared)))
+        dialog->show_range(first, last);
+}
+
+BillitPreviewDialog* BillitView::open_preview(std::variant<DraftInvoice, DraftRefusal> prepared) {
     if (const DraftRefusal* refusal = std::get_if<DraftRefusal>(&prepared)) {
         if (refusal->box == DraftRefusal::Box::Information)
             ctx_.prompter.information(window(), refusal->text);
         else
             ctx_.prompter.warning(window(), refusal->text);
-        return;
+        return nullptr;
     }
     const QPointer<BillitView> view(this);
     auto* dialog = new BillitPreviewDialog(
@@ -379,6 +404,7 @@ void BillitView::preview_billit_invoice(std::optional<qint64> entry_id) {
         },
         ctx_.clock);
     dialog->open();
+    return dialog;
 }
 
 void BillitView::create_billit_draft(BillitPreviewDialog& dialog) {

@@ -4,13 +4,16 @@
 
 #include "invoicing/billit_client.h"
 #include "invoicing/billit_values.h"
+#include "invoicing/draft_invoice.h"
 
+#include <QDate>
 #include <QFrame>
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class BillitPreviewDialog;
 class MaskedKeyField;
@@ -21,8 +24,9 @@ class QPushButton;
 // The connections view: the invoicing provider (Billit, the only one), the Billit party id and API key, and
 // the buttons that store them and test the connection. The key is stored only in protected form and shown
 // masked until the user reveals it. The view also gives the text of the entries view's invoicing action
-// and runs that action: the draft invoice preview for the client of the selected entry, and the creation of the
-// draft at Billit with the credentials as they stand in the two fields.
+// and runs that action: the draft invoice preview for the client of the selected entry (or for a client and month
+// chosen in the reports), and the creation of the draft at Billit with the credentials as they stand in the two
+// fields.
 class BillitView : public QFrame {
     Q_OBJECT
 
@@ -57,6 +61,9 @@ public:
     // Opens the draft invoice preview for the client of the entry with the given id, read anew from the store,
     // or says why not.
     void preview_billit_invoice(std::optional<qint64> entry_id);
+    // Opens the draft invoice preview of the selected provider for the client, narrowed to the days from `first`
+    // to `last` (the user may widen it there), or says why not. Creating the draft asks first, as always.
+    void preview_client_draft(qint64 customer_id, const QDate& first, const QDate& last);
     // Creates the draft of an open preview at Billit, after the user confirms; stamps its entries with the
     // order id and closes the preview on success. After a failure the preview stays open and nothing is stored.
     void create_billit_draft(BillitPreviewDialog& dialog);
@@ -80,6 +87,8 @@ private:
     void set_status(const QString& text, const QString& color);
     // Shows the status line's new text before a call that blocks the window.
     void draw_status_now();
+    // Shows why the preview does not open, or opens it on the draft; the dialog opened, if any.
+    BillitPreviewDialog* open_preview(std::variant<DraftInvoice, DraftRefusal> prepared);
 
     ViewContext ctx_;
     std::unique_ptr<BillitClient> client_;

@@ -63,8 +63,14 @@ std::variant<DraftInvoice, DraftRefusal> prepare_billit_draft(const std::optiona
         return information(QStringLiteral("Selecteer eerst een registratie van de klant."));
     if (!selected->customer_id())
         return warning(QStringLiteral("Deze registratie heeft geen klant."));
+    return prepare_client_draft(*selected->customer_id(), active_customers, store_entries);
+}
+
+std::variant<DraftInvoice, DraftRefusal> prepare_client_draft(qint64 customer_id,
+                                                              const std::vector<ClientRow>& active_customers,
+                                                              const std::vector<EntryRow>& store_entries) {
     const auto customer = std::find_if(active_customers.begin(), active_customers.end(),
-                                       [&](const ClientRow& row) { return row.id == *selected->customer_id(); });
+                                       [&](const ClientRow& row) { return row.id == customer_id; });
     if (customer == active_customers.end())
         return warning(QStringLiteral("De klant kon niet worden gevonden."));
     if (customer->hourly_rate_cents == 0)

@@ -40,6 +40,11 @@ void sort_invoice_lines(std::vector<EntryRow>& entries);
 std::variant<DraftInvoice, DraftRefusal> prepare_billit_draft(const std::optional<EntryRow>& selected,
                                                               const std::vector<ClientRow>& active_customers,
                                                               const std::vector<EntryRow>& store_entries);
+// The same for a client chosen by its id (the reports' month table): the checks from "that client is among the
+// active ones" on.
+std::variant<DraftInvoice, DraftRefusal> prepare_client_draft(qint64 customer_id,
+                                                              const std::vector<ClientRow>& active_customers,
+                                                              const std::vector<EntryRow>& store_entries);
 
 // One row of the preview's summary box.
 struct DraftSummaryRow {

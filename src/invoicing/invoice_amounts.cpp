@@ -1,5 +1,6 @@
 #include "invoicing/invoice_amounts.h"
 
+#include "core/language.h"
 #include "core/money.h"
 #include "core/times.h"
 #include "invoicing/decimal.h"
@@ -55,4 +56,23 @@ QString hours_text(int minutes) {
 
 double unit_price_excl(qint64 hourly_rate_cents) {
     return hundredths_value(hourly_rate_cents);
+}
+
+QString without_rate_text(qint64 minutes) {
+    return T(QStringLiteral("%1 zonder uurtarief"), QStringLiteral("%1 without hourly rate"))
+        .arg(format_minutes(minutes));
+}
+
+QString set_rate_hint() {
+    return T(QStringLiteral("Stel het uurtarief in bij Klanten."),
+             QStringLiteral("Set the hourly rate under Clients."));
+}
+
+QString without_rate_note(qint64 minutes) {
+    return without_rate_text(minutes) + QStringLiteral(". ") + set_rate_hint();
+}
+
+QString left_out_of_amount_hint() {
+    return T(QStringLiteral("Niet meegeteld in het bedrag."), QStringLiteral("Not counted in the amount.")) +
+           QLatin1Char(' ') + set_rate_hint();
 }

@@ -36,3 +36,13 @@ QString hours_text(int minutes);
 
 // The hourly rate in euro as a double, cents ÷ 100: 6550 gives 65.5, 1999 gives 19.99.
 double unit_price_excl(qint64 hourly_rate_cents);
+
+// Billable hours whose client has no hourly rate (or that have no client) add nothing to an amount; these say so.
+// "19u 00m zonder uurtarief".
+QString without_rate_text(qint64 minutes);
+// "Stel het uurtarief in bij Klanten.": where the rate is set.
+QString set_rate_hint();
+// "19u 00m zonder uurtarief. Stel het uurtarief in bij Klanten."
+QString without_rate_note(qint64 minutes);
+// "Niet meegeteld in het bedrag. Stel het uurtarief in bij Klanten.", for beside an amount.
+QString left_out_of_amount_hint();

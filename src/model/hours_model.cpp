@@ -7,6 +7,7 @@
 #include "store/store_error.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -26,6 +27,20 @@ bool same_rows_shown(const std::vector<ClientRow>& now, const std::vector<Client
         if (b != before.end() && b->id == x.id &&
             (x.name != b->name || x.vat_number != b->vat_number || x.email != b->email ||
              x.hourly_rate_cents != b->hourly_rate_cents))
+            return false;
+    }
+    return true;
+}
+
+// Whether two readings of the categories show the same in entry rows: a category in both with another name or
+// colour changes the rows of its entries.
+bool same_category_rows_shown(const std::vector<CategoryRow>& now, const std::vector<CategoryRow>& before) {
+    std::unordered_map<qint64, const CategoryRow*> by_id;
+    for (const CategoryRow& category : before)
+        by_id.emplace(category.id, &category);
+    for (const CategoryRow& category : now) {
+        const auto found = by_id.find(category.id);
+        if (found != by_id.end() && (found->second->name != category.name || found->second->color != category.color))
             return false;
     }
     return true;
@@ -69,7 +84,10 @@ void HoursModel::read_lists(unsigned parts, const EntryChanges& changes) {
         clients_ = std::move(clients);
     }
     if (parts & Categories) {
+        // Category names and colours show in every row of the category's entries.
         std::vector<CategoryRow> categories = db_.projects();
+        if (!same_category_rows_shown(categories, categories_))
+            list_stale_ = true;
         categories_read_changed_ = !same_categories(categories, categories_);
         categories_ = std::move(categories);
     }
@@ -253,6 +271,10 @@ int HoursModel::delete_client(qint64 id) {
 
 void HoursModel::add_category(const QString& name, const QString& color) {
     write(Categories, [&](Database& db) { db.add_project(name, color); });
+}
+
+bool HoursModel::update_category(qint64 id, const QString& name, const QString& color) {
+    return write(Categories, [&](Database& db) { return db.update_project(id, name, color); });
 }
 
 // ---- settings and the timer

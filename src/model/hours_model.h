@@ -81,6 +81,9 @@ public:
     // Deletes or deactivates the client (Database::delete_customer); the number of its entries.
     int delete_client(qint64 id);
     void add_category(const QString& name, const QString& color);
+    // Renames and recolours a category (Database::update_project); every entry of it shows the new name and
+    // colour. False when another category has the name in any letter case.
+    bool update_category(qint64 id, const QString& name, const QString& color);
 
     // ---- settings and the timer
     // An absent value deletes the key.
@@ -131,8 +134,8 @@ public:
     }
     // Reads again what `parts` names and tells the views; Everything tells them through reloaded(). The entries
     // named in `changes` are read anew by id and patched into the list; the whole list is read anew when that
-    // cannot be done (another connection committed, a client's name or rate changed, rows whose order memory
-    // cannot see as the store does).
+    // cannot be done (another connection committed, a client's name or rate changed, a category's name or colour
+    // changed, rows whose order memory cannot see as the store does).
     void refresh(unsigned parts, const EntryChanges& changes = {});
     // Whether the last refresh read the whole entry list rather than patching it (for the tests and the
     // benchmark).

@@ -47,8 +47,19 @@ MonthTotals month_totals(const std::vector<ClientMonthMinutes>& clients) {
         } else if (client.billable_minutes > 0) {
             totals.every_client_has_a_rate = false;
         }
+        totals.unrated_minutes += minutes_without_rate(client);
     }
     return totals;
+}
+
+qint64 minutes_without_rate(const ClientMonthMinutes& client) {
+    return client.hourly_rate_cents <= 0 ? client.billable_minutes : 0;
+}
+
+QString unrated_line(qint64 minutes) {
+    return T(QStringLiteral("%1: niet meegeteld in het bedrag. %2"),
+             QStringLiteral("%1: not counted in the amount. %2"))
+        .arg(without_rate_text(minutes), set_rate_hint());
 }
 
 QString client_label(const std::optional<qint64>& customer_id, const QString& name) {

@@ -23,8 +23,15 @@ struct MonthTotals {
     qint64 unbilled_cents = 0;
     qint64 billed_cents = 0;
     bool every_client_has_a_rate = true; // false: the amounts leave out the billable hours of a client without rate
+    qint64 unrated_minutes = 0;          // billable minutes of clients without rate (or without client): in no amount
 };
 MonthTotals month_totals(const std::vector<ClientMonthMinutes>& clients);
+
+// The billable minutes of a client row that no amount counts: all of them when it has no hourly rate (the row
+// without client has none), else none.
+qint64 minutes_without_rate(const ClientMonthMinutes& client);
+// "19u 00m zonder uurtarief: niet meegeteld in het bedrag. Stel het uurtarief in bij Klanten."
+QString unrated_line(qint64 minutes);
 
 // The name of a client row: its name, or "(geen klant)" for the entries without client.
 QString client_label(const std::optional<qint64>& customer_id, const QString& name);

@@ -7,6 +7,7 @@
 #include "core/palette.h"
 #include "core/times.h"
 #include "core/write_failure.h"
+#include "invoicing/invoice_amounts.h"
 #include "reports/bar_chart.h"
 #include "reports/report_table_model.h"
 #include "reports/report_values.h"
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -294,7 +296,25 @@ QWidget* ReportsView::build_month_page() {
         this);
     month_table_ = report_table(holder, month_model_, QStringLiteral("month_table"));
     connect(month_table_, &QAbstractItemView::doubleClicked, this, [this] { export_timesheet(); });
+    // A client's row leads to its timesheet and its draft invoice of the month.
+    month_table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(month_table_, &QWidget::customContextMenuRequested, this, &ReportsView::show_row_menu);
+    month_table_->setToolTip(T(QStringLiteral("Rechtsklik op een klant: urenstaat of conceptfactuur van de maand"),
+                               QStringLiteral("Right-click a client: the month's timesheet or draft invoice")));
+    row_menu_ = new QMenu(this);
+    row_menu_->setObjectName(QStringLiteral("month_row_menu"));
+    row_menu_->addAction(T(QStringLiteral("Urenstaat (PDF)…"), QStringLiteral("Timesheet (PDF)…")), this,
+                         [this] { export_timesheet(); });
+    draft_action_ =
+        row_menu_->addAction(T(QStringLiteral("Conceptfactuur bekijken…"), QStringLiteral("Preview draft invoice…")),
+                             this, [this] { request_draft(); });
     clients->addWidget(month_table_);
+    // Billable hours without an hourly rate are in no amount: said under the table, with where to set the rate.
+    month_unrated_ = text_label(holder, QString(), ui_font(9), ::palette().RED);
+    month_unrated_->setObjectName(QStringLiteral("month_unrated"));
+    month_unrated_->setWordWrap(true);
+    month_unrated_->hide();
+    clients->addWidget(month_unrated_);
     clients->addStretch(1);
     month_content_->addWidget(holder);
     month_content_->addWidget(empty_state(
@@ -442,6 +462,10 @@ void ReportsView::show_week() {
     for (const NamedMinutes& category : report.categories)
         categories.push_back({QStringList{category.name} + split_cells(category.minutes), QColor(category.color)});
     categories_model_->set_rows(std::move(categories), false);
+    std::vector<BarChart::LegendItem> legend;
+    for (const NamedMinutes& category : report.categories)
+        legend.push_back({category.name, QColor(category.color)});
+    week_chart_->set_legend(std::move(legend));
     for (QTableView* table : {days_table_, week_clients_table_, categories_table_})
         fit_height(table);
 }
@@ -472,6 +496,13 @@ void ReportsView::show_month() {
                      money_text(totals.billed_cents), money_text(totals.unbilled_cents)},
                     {}});
     month_model_->set_rows(std::move(rows), true);
+    // The rate cell of a row whose billable hours are in no amount says how many, and where to set the rate.
+    for (std::size_t i = 0; i < month_rows_.size(); ++i) {
+        if (const qint64 unrated = minutes_without_rate(month_rows_[i]); unrated > 0)
+            month_model_->set_note(static_cast<int>(i), 3, without_rate_note(unrated));
+    }
+    month_unrated_->setText(totals.unrated_minutes > 0 ? unrated_line(totals.unrated_minutes) : QString());
+    month_unrated_->setVisible(totals.unrated_minutes > 0);
     fit_height(month_table_);
 
     const std::vector<MonthMinutes> series = month_series(ctx_.db, month_, MONTHS_IN_CHART, chosen);
@@ -487,18 +518,55 @@ void ReportsView::show_month() {
              month.first_day == month_});
     }
     month_chart_->set_bars(std::move(bars));
+    month_chart_->set_legend(
+        {{T(QStringLiteral("Factureerbaar"), QStringLiteral("Billable")), QColor(::palette().TEAL)},
+         {T(QStringLiteral("Niet factureerbaar"), QStringLiteral("Not billable")), QColor(::palette().MINT)}});
     month_chart_panel_->setVisible(any);
 }
 
-void ReportsView::export_timesheet() {
+std::optional<std::size_t> ReportsView::selected_client_row() const {
     const QModelIndex selected = month_table_->currentIndex();
     const int row = selected.isValid() && month_table_->selectionModel()->isSelected(selected) ? selected.row() : -1;
-    if (mode_ != Mode::Month || row < 0 || static_cast<std::size_t>(row) >= month_rows_.size()) {
+    if (mode_ != Mode::Month || row < 0 || static_cast<std::size_t>(row) >= month_rows_.size())
+        return std::nullopt;
+    return static_cast<std::size_t>(row);
+}
+
+void ReportsView::show_row_menu(const QPoint& at) {
+    // From the keyboard (the menu key) the place may lie anywhere: the current row is meant then.
+    QModelIndex index = month_table_->indexAt(at);
+    if (!index.isValid())
+        index = month_table_->currentIndex();
+    // The total line is no client.
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= month_rows_.size())
+        return;
+    month_table_->selectRow(index.row());
+    // The hours without client have no draft invoice.
+    draft_action_->setEnabled(month_rows_[static_cast<std::size_t>(index.row())].customer_id.has_value());
+    const QRect cell = month_table_->visualRect(index);
+    const QPoint place = cell.contains(at) ? at : cell.center();
+    row_menu_->popup(month_table_->viewport()->mapToGlobal(place));
+}
+
+void ReportsView::request_draft() {
+    const std::optional<std::size_t> row = selected_client_row();
+    const std::optional<qint64> customer_id = row ? month_rows_[*row].customer_id : std::nullopt;
+    if (!customer_id) {
         ctx_.prompter.information(window(), T(QStringLiteral("Selecteer eerst een klant in de tabel."),
                                               QStringLiteral("Select a client in the table first.")));
         return;
     }
-    const ClientMonthMinutes& client = month_rows_[static_cast<std::size_t>(row)];
+    Q_EMIT draft_requested(*customer_id, month_, month_.addMonths(1).addDays(-1));
+}
+
+void ReportsView::export_timesheet() {
+    const std::optional<std::size_t> row = selected_client_row();
+    if (!row) {
+        ctx_.prompter.information(window(), T(QStringLiteral("Selecteer eerst een klant in de tabel."),
+                                              QStringLiteral("Select a client in the table first.")));
+        return;
+    }
+    const ClientMonthMinutes& client = month_rows_[*row];
     Timesheet sheet;
     sheet.user_name = ctx_.db.get_setting(settings_keys::USER_NAME).value_or(QString());
     sheet.client_name = client_label(client.customer_id, client.name);

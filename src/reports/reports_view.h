@@ -7,11 +7,14 @@
 #include <QDate>
 #include <QFrame>
 #include <map>
+#include <optional>
 #include <vector>
 
 class BarChart;
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -19,8 +22,9 @@ class ReportTableModel;
 
 // Reports: a week day by day, per client and per category, and a month per client with its amounts and the
 // last twelve months beside it, for everyone, the user's own hours or one sender's. The figures are read from
-// the store for the period shown only, whenever the view is shown or the store changed while it is shown. From
-// the month, a client's timesheet is written as a PDF.
+// the store for the period shown only, whenever the view is shown or the store changed while it is shown. The
+// month says how many billable hours have no hourly rate, and so are in no amount. From a client's row of the
+// month (its right-click menu), the client's timesheet is written as a PDF and its draft invoice is asked for.
 class ReportsView : public QFrame {
     Q_OBJECT
 
@@ -39,6 +43,8 @@ public:
     void go_to_today();
     // Writes the timesheet of the client selected in the month table through a save dialog.
     void export_timesheet();
+    // Asks for the draft invoice of the client selected in the month table, for the month shown.
+    void request_draft();
 
     Mode mode() const { return mode_; }
     QDate week_monday() const { return monday_; }
@@ -54,6 +60,13 @@ public:
     ReportTableModel* month_model() const { return month_model_; }
     QTableView* month_table() const { return month_table_; }
     QLabel* stat(const QString& key) const { return stats_.at(key); }
+    QLabel* unrated_label() const { return month_unrated_; }
+    QMenu* row_menu() const { return row_menu_; }
+
+Q_SIGNALS:
+    // The draft invoice of a client for the days from `first` to `last` (a month) was asked for; the owner opens
+    // its preview.
+    void draft_requested(qint64 customer_id, const QDate& first, const QDate& last);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,6 +79,10 @@ private:
     void show_figures();
     void show_week();
     void show_month();
+    // The menu of the client row at `at` (viewport coordinates; else the current row), which it selects.
+    void show_row_menu(const QPoint& at);
+    // The month table's selected client row, if any.
+    std::optional<std::size_t> selected_client_row() const;
 
     ViewContext ctx_;
     Mode mode_ = Mode::Week;
@@ -93,6 +110,9 @@ private:
     QTableView* week_clients_table_ = nullptr;
     QTableView* categories_table_ = nullptr;
     QTableView* month_table_ = nullptr;
+    QLabel* month_unrated_ = nullptr;
+    QMenu* row_menu_ = nullptr;
+    QAction* draft_action_ = nullptr;
     std::vector<ClientMonthMinutes> month_rows_; // the month table's rows before its total line
     std::map<QString, QLabel*> stats_;
 };

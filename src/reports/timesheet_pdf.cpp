@@ -4,15 +4,16 @@
 #include "core/money.h"
 #include "core/times.h"
 #include "core/write_failure.h"
+#include "invoicing/invoice_amounts.h"
 #include "reports/report_values.h"
 #include "ui/app_constants.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QBuffer>
 #include <QTextLayout>
 #include <algorithm>
 #include <map>
@@ -329,6 +330,10 @@ std::optional<QString> write_timesheet_pdf(const QString& path, const Timesheet&
                 if (const std::optional<qint64> amount = month_amounts(minutes).amount_cents)
                     page.total_line(T(QStringLiteral("Bedrag excl. btw"), QStringLiteral("Amount excl. VAT")),
                                     money_text(*amount), true);
+            } else if (billable > 0) {
+                // No amount can be given: the sheet says why, before it goes out with an invoice.
+                page.gap(mm(2));
+                page.text_line(without_rate_note(billable), pdf_font(9), QColor(0xc2, 0x41, 0x36));
             }
             painted = painter.end() && !page.failed();
         }

@@ -21,6 +21,7 @@ struct Timesheet {
 // the entries (date, time range, description, category, duration) over as many pages as it needs, and the
 // totals. Long texts wrap within their column and a row stays on one page. When the sheet holds hours of more
 // than one person (the user's own and subcontractors'), a column says whose each entry is and a subtotal per
-// person precedes the totals. Written in one go: an existing file is replaced only once the new one is
+// person precedes the totals. Without an hourly rate, a line under the totals says how many billable hours have
+// none and where to set it. Written in one go: an existing file is replaced only once the new one is
 // complete. Gives the reason when the file could not be written.
 std::optional<QString> write_timesheet_pdf(const QString& path, const Timesheet& sheet);

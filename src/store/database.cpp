@@ -433,6 +433,28 @@ qint64 Database::ensure_project(const QString& name) {
     return id;
 }
 
+bool Database::update_project(qint64 id, const QString& name, const QString& color) {
+    const QString wanted = name.trimmed();
+    // Checked and written under one write lock, so that a second window cannot take the name in between. The
+    // names are compared in C++: SQLite's NOCASE folds ASCII letters only.
+    sql::Transaction transaction(connection_);
+    {
+        auto others = connection_.query("SELECT name FROM projects WHERE id <> :id");
+        others->bind(":id", id);
+        while (others->step()) {
+            if (others->text(0).compare(wanted, Qt::CaseInsensitive) == 0)
+                return false; // nothing written: the guard rolls back
+        }
+    }
+    auto update = connection_.query("UPDATE projects SET name = :name, color = :color WHERE id = :id");
+    update->bind(":name", wanted);
+    update->bind(":color", color);
+    update->bind(":id", id);
+    update->run();
+    transaction.commit();
+    return true;
+}
+
 // ---- entries (the list itself is read in entry_list.cpp)
 
 void Database::add_entry(const EntryValues& values) {

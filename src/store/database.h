@@ -75,6 +75,9 @@ public:
     int count_customer_entries(qint64 id);
     STORE_WRITE void add_project(const QString& name, const QString& color);
     STORE_WRITE qint64 ensure_project(const QString& name);
+    // Gives a category another name (trimmed) and colour. False, and nothing written, when another category
+    // (active or not) has that name in any letter case; the category's own name may change its case.
+    STORE_WRITE bool update_project(qint64 id, const QString& name, const QString& color);
 
     // ---- entries
     // The text of the joined entry query (parameters :pattern and :project), for measuring it on its own.

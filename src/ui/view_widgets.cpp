@@ -1,5 +1,6 @@
 #include "ui/view_widgets.h"
 
+#include "core/colors.h"
 #include "core/palette.h"
 #include "ui/theme.h"
 
@@ -7,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, const QString& color) {
     auto* label = new QLabel(text, parent);
@@ -44,4 +46,20 @@ QLabel* error_line(QWidget* parent) {
 void panel_background(QWidget* dialog) {
     dialog->setAttribute(Qt::WA_StyledBackground);
     dialog->setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(palette().PANEL));
+}
+
+QPushButton* color_button(QWidget* parent, const QString& text, const QFont& font, const QString& padding) {
+    auto* result = new QPushButton(text, parent);
+    result->setFlat(true);
+    result->setFont(font);
+    result->setAutoDefault(false);
+    result->setCursor(Qt::PointingHandCursor);
+    result->setProperty("padding", padding);
+    return result;
+}
+
+void paint_color_button(QPushButton* target, const QString& color) {
+    const QString text = valid_color(color) ? text_color_on(color) : QStringLiteral("#ffffff");
+    target->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: %3; }")
+                              .arg(color, text, target->property("padding").toString()));
 }

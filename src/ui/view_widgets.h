@@ -6,6 +6,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Small builders shared by the clients, categories and settings views and their dialogs, so that labels,
@@ -25,3 +26,9 @@ QLabel* error_line(QWidget* parent);
 
 // Gives a dialog the PANEL background (the window-wide style gives dialogs BG).
 void panel_background(QWidget* dialog);
+
+// A flat button that shows a colour (paint it with paint_color_button): the settings' theme colours and a
+// category's colour.
+QPushButton* color_button(QWidget* parent, const QString& text, const QFont& font, const QString& padding);
+// Gives the button the colour as background, with white text or near-black text on a light colour.
+void paint_color_button(QPushButton* target, const QString& color);

@@ -120,7 +120,20 @@ QWidget* CategoriesView::build_card(const CategoryRow& category, qint64 week_min
     badge->setFixedWidth(QFontMetrics(badge->font()).horizontalAdvance(QStringLiteral("000")) + 4);
     badge->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: %2; }").arg(category.color, badge_text_color(category.color)));
-    column->addWidget(badge, 0, Qt::AlignLeft);
+    // The badge, and at the right the button that opens the dialog on this category.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignTop);
+    top->addStretch(1);
+    QPushButton* edit = button(
+        card, T(QStringLiteral("Bewerken"), QStringLiteral("Edit")), [this, category] { edit_project(category); },
+        true);
+    edit->setObjectName(QStringLiteral("edit_project"));
+    edit->setToolTip(
+        T(QStringLiteral("Naam en kleur van %1 wijzigen"), QStringLiteral("Change the name and colour of %1"))
+            .arg(category.name));
+    top->addWidget(edit, 0, Qt::AlignRight | Qt::AlignTop);
+    column->addLayout(top);
 
     column->addSpacing(14);
     QLabel* name = text_label(card, category.name, ui_font(12, true), ::palette().INK);
@@ -137,7 +150,15 @@ QWidget* CategoriesView::build_card(const CategoryRow& category, qint64 week_min
 }
 
 void CategoriesView::new_project() {
-    dialog_ = new CategoryDialog(ctx_, window());
+    open_category_dialog(std::nullopt);
+}
+
+void CategoriesView::edit_project(const CategoryRow& category) {
+    open_category_dialog(category);
+}
+
+void CategoriesView::open_category_dialog(const std::optional<CategoryRow>& category) {
+    dialog_ = new CategoryDialog(ctx_, window(), category);
     connect(dialog_, &CategoryDialog::changed, this, &CategoriesView::changed);
     dialog_->open();
 }

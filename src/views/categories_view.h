@@ -7,13 +7,15 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <optional>
 #include <vector>
 
 class QLabel;
 class QGridLayout;
 
-// The categories view: one card per active category with its colour badge, its name and the hours booked
-// on it this week, in a grid of three columns, and the button that opens the new-category dialog. The
+// The categories view: one card per active category with its colour badge, its name, the hours booked on it
+// this week and a button that opens the dialog on it (name and colour), in a grid of three columns, and the
+// button that opens the new-category dialog. The
 // cards are rebuilt only by refresh_projects, the last step of the main window's refresh cycle.
 class CategoriesView : public QFrame {
     Q_OBJECT
@@ -25,17 +27,20 @@ public:
     void refresh_projects(const std::vector<EntryRow>& entries);
     // Opens the new-category dialog: window-modal, but it does not block.
     void new_project();
+    // Opens the dialog on the category, to change its name and colour.
+    void edit_project(const CategoryRow& category);
 
     // The grid that holds the cards (objectName "project_cards").
     QWidget* cards() const { return cards_; }
     CategoryDialog* open_dialog() const { return dialog_; }
 
 Q_SIGNALS:
-    // The store changed (a category was added); the owner runs the refresh cycle.
+    // The store changed (a category was added or changed); the owner runs the refresh cycle.
     void changed();
 
 private:
     QWidget* build_card(const CategoryRow& category, qint64 week_minutes);
+    void open_category_dialog(const std::optional<CategoryRow>& category);
 
     ViewContext ctx_;
     QWidget* cards_ = nullptr;

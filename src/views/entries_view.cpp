@@ -8,6 +8,7 @@
 #include "core/palette.h"
 #include "core/write_failure.h"
 #include "invoicing/csv_export.h"
+#include "invoicing/invoice_amounts.h"
 #include "store/billed.h"
 #include "store/database.h"
 #include "store/entry_search.h"
@@ -157,10 +158,20 @@ EntriesView::EntriesView(const ViewContext& ctx) : ctx_(ctx) {
     search_->setToolTip(with_key(search_->placeholderText(), QStringLiteral("Ctrl+F")));
     table_->set_empty_text(T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     inside->addWidget(table_);
+    // The totals, and beside them in red the billable hours that are in no amount for want of an hourly rate.
+    auto* totals_row = new QHBoxLayout;
+    totals_row->setSpacing(14);
     totals_ = text_label(panel, QString(), ui_font(9), p.MUTED);
     totals_->setObjectName(QStringLiteral("entries_totals"));
     totals_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    inside->addWidget(totals_);
+    totals_row->addWidget(totals_);
+    unrated_ = text_label(panel, QString(), ui_font(9, true), p.RED);
+    unrated_->setObjectName(QStringLiteral("entries_unrated"));
+    unrated_->setToolTip(left_out_of_amount_hint());
+    unrated_->hide();
+    totals_row->addWidget(unrated_);
+    totals_row->addStretch(1);
+    inside->addLayout(totals_row);
     column->addWidget(panel, 1);
 }
 
@@ -216,15 +227,23 @@ bool EntriesView::narrowed() const {
 }
 
 void EntriesView::update_filter_choices(const std::vector<CategoryRow>& projects) {
-    const QString chosen = filter_->currentText();
+    // The chosen category is kept by its id: a renamed one stays chosen under its new name.
+    const int chosen = filter_->currentIndex();
+    const std::optional<qint64> chosen_id =
+        chosen > 0 && static_cast<std::size_t>(chosen) <= categories_.size()
+            ? std::optional<qint64>(categories_[static_cast<std::size_t>(chosen - 1)].id)
+            : std::nullopt;
     QStringList choices{all_categories()};
-    for (const CategoryRow& category : projects)
+    int index = 0;
+    for (const CategoryRow& category : projects) {
+        if (chosen_id == category.id)
+            index = static_cast<int>(choices.size());
         choices << category.name;
+    }
     categories_ = projects;
     filter_->clear();
     filter_->addItems(choices);
-    const int index = choices.indexOf(chosen);
-    filter_->setCurrentIndex(index >= 0 ? index : 0);
+    filter_->setCurrentIndex(index);
 }
 
 void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries) {
@@ -265,7 +284,7 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
         }
         if (found || !searched) {
             if (entry_filter_.everything()) {
-                totals_->setText(entry_totals_text(entry_totals(*all_entries_, found ? &*found : nullptr)));
+                show_totals(entry_totals(*all_entries_, found ? &*found : nullptr));
                 table_->fill(all_entries_, std::move(found));
                 return;
             }
@@ -281,7 +300,7 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
                 for (std::size_t at = 0; at < all_entries_->size(); ++at)
                     take(static_cast<std::uint32_t>(at));
             }
-            totals_->setText(entry_totals_text(entry_totals(*all_entries_, &shown)));
+            show_totals(entry_totals(*all_entries_, &shown));
             table_->fill(all_entries_, std::move(shown));
             return;
         }
@@ -289,8 +308,14 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
     last_found_.reset();
     std::vector<EntryRow> rows = ctx_.db.entries(search, project_id);
     std::erase_if(rows, [this](const EntryRow& entry) { return !entry_filter_.takes(entry); });
-    totals_->setText(entry_totals_text(entry_totals(rows)));
+    show_totals(entry_totals(rows));
     table_->fill(std::move(rows));
+}
+
+void EntriesView::show_totals(const EntryTotals& totals) {
+    totals_->setText(entry_totals_text(totals));
+    unrated_->setText(totals.unrated_minutes > 0 ? without_rate_text(totals.unrated_minutes) : QString());
+    unrated_->setVisible(totals.unrated_minutes > 0);
 }
 
 void EntriesView::delete_selected() {

@@ -19,8 +19,8 @@ class QLineEdit;
 class QPushButton;
 
 // The view of all entries: a search field, a category, a period and whose hours over the entry table with
-// the totals of what it shows, the actions on the selected entry (edit, delete, draft invoice) and the CSV
-// export of every entry or of the shown ones.
+// the totals of what it shows (with the billable hours that have no hourly rate), the actions on the selected entry
+// (edit, delete, draft invoice) and the CSV export of every entry or of the shown ones.
 class EntriesView : public QFrame {
     Q_OBJECT
 
@@ -48,6 +48,8 @@ public:
     QComboBox* people_choice() const { return people_; }
     QLabel* period_message() const { return period_message_; }
     QLabel* totals_line() const { return totals_; }
+    // Beside the totals: the billable hours shown that have no hourly rate (hidden when there are none).
+    QLabel* unrated_label() const { return unrated_; }
     // The period and people the table is narrowed by now.
     const EntryFilter& entry_filter() const { return entry_filter_; }
     QPushButton* invoicing_action_button() const { return invoicing_action_button_; }
@@ -67,6 +69,7 @@ private:
     void update_people_choices(const std::vector<QString>& senders);
     // Whether anything narrows the list: search, category, period or people.
     bool narrowed() const;
+    void show_totals(const EntryTotals& totals);
 
     ViewContext ctx_;
     QLineEdit* search_ = nullptr;
@@ -75,6 +78,7 @@ private:
     QComboBox* people_ = nullptr;
     QLabel* period_message_ = nullptr;
     QLabel* totals_ = nullptr;
+    QLabel* unrated_ = nullptr;
     EntryTable* table_ = nullptr;
     EntryFilter entry_filter_;
     std::vector<QString> senders_; // the people choice's names after "everyone" and "own hours"

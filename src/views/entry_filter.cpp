@@ -62,6 +62,8 @@ EntryTotals entry_totals(const std::vector<EntryRow>& entries, const std::vector
             totals.billable_minutes += minutes;
             if (entry.client && entry.client->hourly_rate_cents > 0 && minutes > 0)
                 billable_by_client[entry.client.get()] += minutes;
+            else if (!entry.client || entry.client->hourly_rate_cents <= 0)
+                totals.unrated_minutes += minutes;
         }
     };
     if (places) {

@@ -44,12 +44,13 @@ struct EntryFilter {
 
 // The figures of a list of entries: how many, their minutes, the billable ones' minutes and what those are
 // worth at their clients' hourly rates (each client's billable minutes priced as its invoice prices them; an
-// entry without client or whose client has no rate adds nothing).
+// entry without client or whose client has no rate adds nothing, and its billable minutes are counted apart).
 struct EntryTotals {
     qint64 count = 0;
     qint64 minutes = 0;
     qint64 billable_minutes = 0;
     qint64 amount_cents = 0;
+    qint64 unrated_minutes = 0; // billable, without client or of a client without rate: in no amount
 };
 
 // The totals of the entries at `places` in `entries`, or of every entry without places.

@@ -60,13 +60,24 @@ PeriodPicker::PeriodPicker(const Clock& clock, QWidget* parent) : QWidget(parent
 
     connect(choice_, &QComboBox::activated, this, [this] {
         const bool range = choice_->currentIndex() == static_cast<int>(PeriodChoice::range);
-        from_->setVisible(range);
-        dash_->setVisible(range);
-        to_->setVisible(range);
+        show_range_fields(range);
         if (range)
             from_->setFocus(Qt::OtherFocusReason);
         Q_EMIT edited();
     });
+}
+
+void PeriodPicker::show_range_fields(bool shown) {
+    from_->setVisible(shown);
+    dash_->setVisible(shown);
+    to_->setVisible(shown);
+}
+
+void PeriodPicker::set_range(const QDate& first, const QDate& last) {
+    choice_->setCurrentIndex(static_cast<int>(PeriodChoice::range));
+    from_->setText(first.toString(Qt::ISODate));
+    to_->setText(last.toString(Qt::ISODate));
+    show_range_fields(true);
 }
 
 QString PeriodPicker::message() const {
@@ -75,8 +86,7 @@ QString PeriodPicker::message() const {
     const int week = today.weekNumber(&week_year);
     return T(QStringLiteral("Controleer de datum (bijv. %1 of %2)."),
              QStringLiteral("Check the date (for example %1 or %2)."))
-        .arg(today.toString(Qt::ISODate),
-             QStringLiteral("%1-W%2").arg(week_year).arg(week, 2, 10, QLatin1Char('0')));
+        .arg(today.toString(Qt::ISODate), QStringLiteral("%1-W%2").arg(week_year).arg(week, 2, 10, QLatin1Char('0')));
 }
 
 std::optional<DatePeriod> PeriodPicker::period() const {

@@ -2,6 +2,7 @@
 
 #include "views/entry_filter.h"
 
+#include <QDate>
 #include <QWidget>
 #include <optional>
 
@@ -25,6 +26,10 @@ public:
     // What the owner says while period() is nothing: the forms a date is typed in, with today as example.
     QString message() const;
 
+    // Chooses the range of typed dates from `first` to `last` (shown as yyyy-mm-dd), as if typed; edited() is
+    // not sent: the owner that sets it reads the period itself.
+    void set_range(const QDate& first, const QDate& last);
+
     QComboBox* choice() const { return choice_; }
     QLineEdit* from_field() const { return from_; }
     QLineEdit* to_field() const { return to_; }
@@ -34,6 +39,8 @@ Q_SIGNALS:
     void edited();
 
 private:
+    void show_range_fields(bool shown);
+
     const Clock& clock_;
     QComboBox* choice_ = nullptr;
     QLineEdit* from_ = nullptr;

@@ -25,25 +25,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-// A flat button in its own colour with white text, or near-black text on a light colour.
-QPushButton* color_button(QWidget* parent, const QString& text, const QFont& font, const QString& padding) {
-    auto* result = new QPushButton(text, parent);
-    result->setFlat(true);
-    result->setFont(font);
-    result->setAutoDefault(false);
-    result->setCursor(Qt::PointingHandCursor);
-    result->setProperty("padding", padding);
-    return result;
-}
-
-void paint_button(QPushButton* target, const QString& color) {
-    const QString text = valid_color(color) ? text_color_on(color) : QStringLiteral("#ffffff");
-    target->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: %3; }")
-                              .arg(color, text, target->property("padding").toString()));
-}
-} // namespace
-
 SettingsView::SettingsView(const ViewContext& ctx, QWidget* parent)
     : QFrame(parent), ctx_(ctx), primary_(::palette().TEAL), sidebar_(::palette().SIDEBAR) {
     // The panels scroll together when the window is too low for all of them, rather than being squeezed.
@@ -141,7 +122,7 @@ SettingsView::SettingsView(const ViewContext& ctx, QWidget* parent)
         QPushButton* quick =
             color_button(panel, T(theme.label_nl, theme.label_en), ui_font(8, true), QStringLiteral("8px 13px"));
         quick->setObjectName(QStringLiteral("quick_theme_%1").arg(index++));
-        paint_button(quick, theme.primary);
+        paint_color_button(quick, theme.primary);
         connect(quick, &QPushButton::clicked, this, [this, theme] { set_theme_preview(theme.primary, theme.sidebar); });
         themes->addWidget(quick);
     }
@@ -171,9 +152,9 @@ void SettingsView::set_theme_preview(const QString& primary, const QString& side
     primary_ = primary;
     sidebar_ = sidebar;
     primary_button_->setText(primary_.toUpper());
-    paint_button(primary_button_, primary_);
+    paint_color_button(primary_button_, primary_);
     sidebar_button_->setText(sidebar_.toUpper());
-    paint_button(sidebar_button_, sidebar_);
+    paint_color_button(sidebar_button_, sidebar_);
 }
 
 void SettingsView::choose_theme_color(ThemeTarget target) {

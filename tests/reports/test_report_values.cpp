@@ -73,6 +73,40 @@ private Q_SLOTS:
         QCOMPARE(client_label(std::nullopt, QString()), u"(geen klant)"_s);
     }
 
+    // The billable minutes no amount counts: those of a client without rate (0 or less) and those without client;
+    // not those that are not billable, nor those of a client whose amount is too large to reckon.
+    void billable_minutes_without_rate_data() {
+        QTest::addColumn<qint64>("rate");
+        QTest::addColumn<bool>("has_client");
+        QTest::addColumn<qint64>("unrated");
+        QTest::newRow("a rate") << qint64(6000) << true << qint64(0);
+        QTest::newRow("no rate") << qint64(0) << true << qint64(1140);
+        QTest::newRow("negative rate") << qint64(-100) << true << qint64(1140);
+        QTest::newRow("no client") << qint64(0) << false << qint64(1140);
+        QTest::newRow("too large") << qint64(9'000'000'000'000'000'000) << true << qint64(0);
+    }
+
+    void billable_minutes_without_rate() {
+        QFETCH(qint64, rate);
+        QFETCH(bool, has_client);
+        QFETCH(qint64, unrated);
+        ClientMonthMinutes row = client(rate, 1140, 60); // 19 hours billable, 15 minutes not
+        if (!has_client)
+            row.customer_id.reset();
+        QCOMPARE(minutes_without_rate(row), unrated);
+        const MonthTotals totals = month_totals({client(6000, 150, 0), row});
+        QCOMPARE(totals.unrated_minutes, unrated);
+        QCOMPARE(totals.billable_minutes, 150 + 1140);
+    }
+
+    void unrated_line_names_the_hours_and_where_to_set_the_rate() {
+        QCOMPARE(unrated_line(1140),
+                 u"19u 00m zonder uurtarief: niet meegeteld in het bedrag. Stel het uurtarief in bij Klanten."_s);
+        set_app_language(u"en"_s);
+        QCOMPARE(unrated_line(1140),
+                 u"19u 00m without hourly rate: not counted in the amount. Set the hourly rate under Clients."_s);
+    }
+
     void titles_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QDate>("monday");

@@ -2,21 +2,30 @@
 // and back to today, whose hours, the empty state, a client without rate, the refresh after a change, and
 // the timesheet PDF through the save dialog with its errors.
 #include "core/language.h"
+#include "core/palette.h"
 #include "reports/bar_chart.h"
 #include "reports/report_table_model.h"
+#include "reports/report_values.h"
 #include "reports/reports_view.h"
 #include "store/settings_keys.h"
 #include "support/app_fixture.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -208,6 +217,170 @@ private Q_SLOTS:
         const std::size_t boxes = f.prompter.shown.size();
         f.press("report_pdf");
         QCOMPARE(f.prompter.shown.size(), boxes);
+    }
+
+    // Billable hours of a client without hourly rate (or without client) are in no amount: the month says how
+    // many on the client's row and under the table, with where to set the rate. Hours that are not billable, or
+    // that have a rate, do not count; a month without such hours says nothing.
+    void month_flags_billable_hours_without_rate_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("june");
+        QTest::addColumn<QString>("july");
+        QTest::addColumn<QString>("row_note");
+        QTest::newRow("nl") << u"nl"_s
+                            << u"1u 30m zonder uurtarief: niet meegeteld in het bedrag. Stel het uurtarief in bij "
+                               u"Klanten."_s
+                            << u"19u 00m zonder uurtarief: niet meegeteld in het bedrag. Stel het uurtarief in bij "
+                               u"Klanten."_s
+                            << u"16u 00m zonder uurtarief. Stel het uurtarief in bij Klanten."_s;
+        QTest::newRow("en") << u"en"_s
+                            << u"1u 30m without hourly rate: not counted in the amount. Set the hourly rate under "
+                               u"Clients."_s
+                            << u"19u 00m without hourly rate: not counted in the amount. Set the hourly rate under "
+                               u"Clients."_s
+                            << u"16u 00m without hourly rate. Set the hourly rate under Clients."_s;
+    }
+
+    void month_flags_billable_hours_without_rate() {
+        QFETCH(QString, language);
+        QFETCH(QString, june);
+        QFETCH(QString, july);
+        QFETCH(QString, row_note);
+        AppFixture f([&language](Database& db) {
+            seed(db);
+            db.set_setting(settings_keys::APP_LANGUAGE, language);
+            // July: Gemeente (no rate) 16 billable hours and 3 not, 3 hours without client, Acme 2 hours.
+            const qint64 town = db.customers()[1].id;
+            for (const char* day : {"2024-07-01", "2024-07-02"})
+                db.add_entry(EntryValues{town, 1, QLatin1String(day), u"08:00"_s, u"16:00"_s, u"town"_s, 1});
+            db.add_entry(EntryValues{town, 1, u"2024-07-03"_s, u"08:00"_s, u"11:00"_s, u"intern"_s, 0});
+            db.add_entry(EntryValues{std::nullopt, 1, u"2024-07-03"_s, u"13:00"_s, u"16:00"_s, u"loose"_s, 1});
+            db.add_entry(EntryValues{db.customers()[0].id, 1, u"2024-07-04"_s, u"09:00"_s, u"11:00"_s, u"acme"_s, 1});
+        });
+        f.app->show();
+        QTest::mouseClick(f.app->nav_button(u"reports"_s), Qt::LeftButton);
+        QTest::mouseClick(f.find<QPushButton>(u"report_month"_s), Qt::LeftButton);
+        ReportsView* view = f.app->reports_view();
+        QLabel* flag = f.find<QLabel>(u"month_unrated"_s);
+        QVERIFY(flag);
+        QVERIFY(flag->isVisible());
+        QCOMPARE(flag->text(), june);
+
+        QTest::mouseClick(f.find<QPushButton>(u"report_on"_s), Qt::LeftButton);
+        QVERIFY(flag->isVisible());
+        QCOMPARE(flag->text(), july);
+        // The amount leaves the hours out; the rows without rate carry the note on their rate cell, in red.
+        QCOMPARE(view->stat(u"month_amount"_s)->text(), u"€ 120,00"_s);
+        ReportTableModel* model = view->month_model();
+        QCOMPARE(column(model, 0).mid(0, 3), QStringList({u"Acme"_s, u"Gemeente"_s, client_label(std::nullopt, {})}));
+        QCOMPARE(model->index(1, 3).data(Qt::ToolTipRole).toString(), row_note);
+        QCOMPARE(model->index(1, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(u"#c24136"_s));
+        QVERIFY(model->index(2, 3).data(Qt::ToolTipRole).toString().startsWith(u"3u 00m "_s));
+        QVERIFY(!model->index(0, 3).data(Qt::ForegroundRole).isValid());
+        // The mouse over the rate cell shows the note.
+        QTableView* table = view->month_table();
+        const QPoint at = table->visualRect(model->index(1, 3)).center();
+        QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), row_note);
+        QCOMPARE(model->index(0, 3).data(Qt::ToolTipRole).toString(), u"€ 60,00"_s);
+
+        // May: every billable hour has a rate.
+        QTest::mouseClick(f.find<QPushButton>(u"report_back"_s), Qt::LeftButton);
+        QTest::mouseClick(f.find<QPushButton>(u"report_back"_s), Qt::LeftButton);
+        QCOMPARE(view->month(), QDate(2024, 5, 1));
+        QVERIFY(!flag->isVisible());
+    }
+
+    // A right-click on a client's row of the month offers its timesheet and its draft invoice for that month; the
+    // draft's preview opens on the month and creates nothing without the usual question.
+    void month_row_leads_to_timesheet_and_draft() {
+        ReportsFixture f;
+        f.press("report_month");
+        QTableView* table = f.view->month_table();
+        QVERIFY(QTest::qWaitForWindowExposed(f.app.get()));
+        const auto right_click = [&](int row) -> QMenu* {
+            const QPoint at =
+                table->viewport()->mapTo(f.app.get(), table->visualRect(table->model()->index(row, 0)).center());
+            QTest::mouseClick(f.app->windowHandle(), Qt::RightButton, {}, at);
+            QMenu* menu = f.find<QMenu>(u"month_row_menu"_s);
+            return menu && menu->isVisible() ? menu : nullptr;
+        };
+        const auto pick = [](QMenu* menu, int index) {
+            QAction* action = menu->actions().at(index);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        };
+        QMenu* menu = right_click(0);
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        QCOMPARE(texts, QStringList({u"Urenstaat (PDF)…"_s, u"Conceptfactuur bekijken…"_s}));
+
+        // The timesheet of the row clicked, as the button writes it.
+        const QString path = f.folder.filePath(u"acme.pdf"_s);
+        f.prompter.files = {path};
+        pick(menu, 0);
+        QCOMPARE(f.prompter.proposed_names, QStringList({u"urenstaat-Acme-2024-06.pdf"_s}));
+        QCOMPARE(f.prompter.shown.back().text, u"De urenstaat is opgeslagen."_s);
+        QVERIFY(QFile::exists(path));
+
+        // The draft's preview on June: Acme's unbilled billable hours of the month, not those of April and May.
+        menu = right_click(0);
+        QVERIFY(menu);
+        pick(menu, 1);
+        QPointer<QDialog> preview = f.find<QDialog>(u"billit_preview"_s);
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(preview->findChild<QLabel*>(u"draft_customer"_s)->text(), u"Acme"_s);
+        QCOMPARE(preview->findChild<QComboBox*>(u"filter_period"_s)->currentText(), u"Van–tot"_s);
+        QCOMPARE(preview->findChild<QLineEdit*>(u"period_from"_s)->text(), u"2024-06-01"_s);
+        QCOMPARE(preview->findChild<QLineEdit*>(u"period_to"_s)->text(), u"2024-06-30"_s);
+        QListWidget* lines = preview->findChild<QListWidget*>(u"invoice_lines"_s);
+        QCOMPARE(lines->count(), 2);
+        QVERIFY(lines->item(0)->text().startsWith(u"2024-06-03"_s));
+        QVERIFY(lines->item(1)->text().startsWith(u"2024-06-05"_s));
+        QCOMPARE(preview->findChild<QLabel*>(u"draft_count"_s)->text(), u"2"_s);
+        // Creating asks first; No sends nothing and stamps nothing.
+        f.prompter.answers = {false};
+        QTest::mouseClick(preview->findChild<QPushButton*>(u"create_draft"_s), Qt::LeftButton);
+        QCOMPARE(f.prompter.shown.back().kind, Prompter::Box::Question);
+        QVERIFY(f.prompter.shown.back().text.startsWith(u"Er wordt nu een conceptfactuur aangemaakt"_s));
+        for (const EntryRow& entry : f.db().entries())
+            QVERIFY(!entry.billit_order_id());
+        QTest::mouseClick(preview->findChild<QPushButton*>(u"cancel_draft"_s), Qt::LeftButton);
+        QVERIFY(dialog_gone(preview));
+
+        // Gemeente has no rate: the draft says so, as from the entries view.
+        menu = right_click(1);
+        QVERIFY(menu);
+        pick(menu, 1);
+        QCOMPARE(f.prompter.shown.back().text, u"Vul eerst een standaard uurtarief in bij deze klant."_s);
+        QVERIFY(!f.find<QDialog>(u"billit_preview"_s));
+        // The total line is no client: no menu.
+        menu->hide();
+        QVERIFY(!right_click(2));
+    }
+
+    // The charts say what their colours are: the week's categories, and billable or not in the twelve months.
+    void charts_have_a_legend() {
+        ReportsFixture f;
+        const auto legend = [](BarChart* chart) {
+            QStringList items;
+            for (const BarChart::LegendItem& item : chart->legend())
+                items << item.name + u" "_s + item.color.name();
+            return items;
+        };
+        QCOMPARE(legend(f.view->week_chart()),
+                 QStringList({u"Klantwerk #0f766e"_s, u"Overleg & voorbereiding #3b82f6"_s}));
+        // A week with the hours of one category names only that one.
+        f.press("report_back");
+        QCOMPARE(legend(f.view->week_chart()), QStringList({u"Klantwerk #0f766e"_s}));
+        f.press("report_month");
+        QCOMPARE(legend(f.view->month_chart()),
+                 QStringList({u"Factureerbaar "_s + palette().TEAL, u"Niet factureerbaar "_s + palette().MINT}));
+        // The legend takes room of its own above the bars: the chart asks for a line more than it did without.
+        QVERIFY(f.view->month_chart()->minimumSizeHint().height() > BarChart().minimumSizeHint().height());
     }
 
     // The name typed in the settings is stored on leaving the field and heads the timesheet; emptied, it is gone.

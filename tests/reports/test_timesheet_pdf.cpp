@@ -166,6 +166,43 @@ private Q_SLOTS:
         QCOMPARE(text.count(u"Description"_s), pages.captured(1).toInt());
     }
 
+    // A sheet of a client without hourly rate (or of the hours without client) says how many billable hours have
+    // no rate and where to set it; a sheet with a rate, or without billable hours, says nothing of it.
+    void billable_hours_without_rate_are_flagged_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qint64>("rate");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("flag"); // empty: none
+        // Every fifth line of 1u 30m is not billable: 12 of 15 lines are, 18 hours.
+        QTest::newRow("no rate") << u"nl"_s << qint64(0) << 15
+                                 << u"18u 00m zonder uurtarief. Stel het uurtarief in bij Klanten."_s;
+        QTest::newRow("no rate, english")
+            << u"en"_s << qint64(0) << 15 << u"18u 00m without hourly rate. Set the hourly rate under Clients."_s;
+        QTest::newRow("a rate") << u"nl"_s << qint64(6550) << 15 << QString();
+        QTest::newRow("nothing billable") << u"nl"_s << qint64(0) << 0 << QString();
+    }
+
+    void billable_hours_without_rate_are_flagged() {
+        QFETCH(QString, language);
+        QFETCH(qint64, rate);
+        QFETCH(int, lines);
+        QFETCH(QString, flag);
+        set_app_language(language);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"urenstaat.pdf"_s);
+        Timesheet sheet = sample(lines);
+        sheet.hourly_rate_cents = rate;
+        QCOMPARE(write_timesheet_pdf(path, sheet), std::nullopt);
+        const QString text = poppler(u"pdftotext"_s, {u"-raw"_s, path, u"-"_s}).simplified();
+        if (flag.isEmpty()) {
+            QVERIFY2(!text.contains(u"uurtarief."_s) && !text.contains(u"hourly rate."_s), qPrintable(text));
+        } else {
+            QVERIFY2(text.contains(flag), qPrintable(flag + u" not in:\n"_s + text));
+            // Below the totals.
+            QVERIFY(text.indexOf(flag) > text.lastIndexOf(language == u"nl"_s ? u"Factureerbaar"_s : u"Billable"_s));
+        }
+    }
+
     // A long description and a long category name wrap within their columns: every word is there, in order, inside
     // the column; the row grows by whole lines while the short rows keep their one-line height.
     void long_texts_wrap_within_their_column_data() {

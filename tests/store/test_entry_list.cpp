@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -456,6 +457,21 @@ private Q_SLOTS:
              [&] {
                  model.delete_client(model.add_client("Weg", "", "", 0));
                  model.ensure_client("Weg");
+             },
+             false},
+            {"a category renamed and recoloured: every row of it changes, and the views are told",
+             [&] {
+                 QSignalSpy categories(&model, &HoursModel::categories_changed);
+                 QSignalSpy entries(&model, &HoursModel::entries_changed);
+                 QVERIFY(model.update_category(1, "Hernoemd", "#654321"));
+                 QCOMPARE(categories.count(), 1);
+                 QCOMPARE(entries.count(), 1);
+             },
+             true},
+            {"a category refused another's name in other letter case: nothing changes",
+             [&] {
+                 QVERIFY(!model.update_category(2, "HERNOEMD", "#000000"));
+                 QCOMPARE(db.projects().size(), model.categories().size());
              },
              false},
             {"a client renamed: every row of it changes",

@@ -6,12 +6,15 @@
 // the first client of its month is written beside them (shots/en_timesheet.pdf; pdftoppm turns it into PNG).
 // Shot alone ("settings"), the settings view lists two backups dated after today as well; shot alone
 // ("entries"), the entries view shows its empty fields of a typed range; shot alone ("dashboard"), a timer runs;
-// "client_field" shoots the client fields' suggestions (timer panel at two sizes, the entry dialog).
+// "client_field" shoots the client fields' suggestions (timer panel at two sizes, the entry dialog). With the
+// categories view, the dialog that edits the first category is shot too (shots/en_1180x760_projects_edit.png).
 #include "app/hours_app.h"
 #include "core/language.h"
 #include "incoming/hours_reader.h"
 #include "reports/reports_view.h"
 #include "views/dashboard_view.h"
+#include "views/categories_view.h"
+#include "views/category_dialog.h"
 #include "views/entries_view.h"
 #include "views/entry_dialog.h"
 #include "views/period_picker.h"
@@ -143,6 +146,18 @@ int main(int argc, char* argv[]) {
                 QTest::qWait(200);
                 app.grab().save(QString(name).replace(QStringLiteral(".png"), QStringLiteral("_month.png")), "PNG");
                 reports->show_mode(ReportsView::Mode::Week);
+            }
+            if (key == QLatin1String("projects")) {
+                auto* projects = app.findChild<CategoriesView*>();
+                if (auto* edit = projects->findChild<QPushButton*>(QStringLiteral("edit_project"))) {
+                    edit->click();
+                    QTest::qWait(200);
+                    if (CategoryDialog* dialog = projects->open_dialog()) {
+                        dialog->grab().save(QString(name).replace(QStringLiteral(".png"), QStringLiteral("_edit.png")),
+                                            "PNG");
+                        dialog->reject();
+                    }
+                }
             }
         }
     }

@@ -5,7 +5,10 @@
 #include "support/app_fixture.h"
 #include "views/categories_view.h"
 #include "views/category_dialog.h"
+#include "views/entries_view.h"
+#include "views/entry_table.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -173,6 +176,124 @@ private Q_SLOTS:
         QTest::keyClick(dialog->name_field(), Qt::Key_Return);
         QVERIFY(dialog_gone(dialog));
         QCOMPARE(f.db().projects().size(), std::size_t(4));
+    }
+
+    // A card's edit button opens the dialog on the category: its name, selected, and its colour. A new name and
+    // colour are stored, shown on the card and in every entry of the category; Escape leaves it as it was.
+    void editing_renames_and_recolours_a_category() {
+        CategoriesFixture f;
+        const qint64 work = f.project_id("Klantwerk");
+        f.add_entry("2024-06-03", "09:00", "10:00", work);
+        f.app->refresh_all();
+        f.refresh();
+        EntryTable* entries = f.app->entries_view()->table();
+        QCOMPARE(entries->model()->index(0, EntryTableModel::Project).data().toString(), QStringLiteral("Klantwerk"));
+
+        QWidget* card = f.cards()[1];
+        QCOMPARE(f.card_text(card, "project_name"), QStringLiteral("Klantwerk"));
+        QPushButton* edit = card->findChild<QPushButton*>("edit_project");
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QPointer<CategoryDialog> dialog = f.view.open_dialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Categorie bewerken"));
+        QCOMPARE(dialog->save_button()->text(), QStringLiteral("Wijzigingen opslaan"));
+        QCOMPARE(dialog->name_field()->text(), QStringLiteral("Klantwerk"));
+        QCOMPARE(dialog->name_field()->selectedText(), QStringLiteral("Klantwerk"));
+        QCOMPARE(dialog->focusWidget(), dialog->name_field());
+        QPushButton* colour = dialog->findChild<QPushButton*>("project_color");
+        QVERIFY(colour);
+        QCOMPARE(colour->text(), QStringLiteral("#0F766E"));
+
+        // Escape closes without a change.
+        QTest::keyClicks(dialog->name_field(), "Weg");
+        QTest::keyClick(dialog->name_field(), Qt::Key_Escape);
+        QVERIFY(dialog_gone(dialog));
+        QCOMPARE(f.color_of("Klantwerk"), QStringLiteral("#0f766e"));
+
+        QTest::mouseClick(f.cards()[1]->findChild<QPushButton*>("edit_project"), Qt::LeftButton);
+        dialog = f.view.open_dialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->name_field(), "Projectwerk");
+        // The colour chooser starts on the colour shown; a cancelled choice keeps it.
+        colour = dialog->findChild<QPushButton*>("project_color");
+        QTest::mouseClick(colour, Qt::LeftButton);
+        QCOMPARE(colour->text(), QStringLiteral("#0F766E"));
+        f.prompter.colors = {QStringLiteral("#8b5cf6")};
+        QTest::mouseClick(colour, Qt::LeftButton);
+        QCOMPARE(f.prompter.dialog_titles, QStringList({"Kies een kleur", "Kies een kleur"}));
+        QCOMPARE(colour->text(), QStringLiteral("#8B5CF6"));
+        QTest::keyClick(dialog->name_field(), Qt::Key_Return);
+        QVERIFY(dialog_gone(dialog));
+
+        QCOMPARE(f.color_of("Projectwerk"), QStringLiteral("#8b5cf6"));
+        QCOMPARE(f.project_id("Projectwerk"), work);
+        QCOMPARE(f.db().projects().size(), std::size_t(3));
+        // This view stands beside the window's own: it is redrawn as the window redraws that one.
+        f.view.refresh_projects(*f.app->model().entries());
+        f.view.layout()->activate();
+        QStringList names;
+        for (QWidget* shown : f.cards())
+            names << f.card_text(shown, "project_name");
+        QCOMPARE(names, QStringList({"Administratie", "Overleg & voorbereiding", "Projectwerk"}));
+        // The entry list shows the new name and colour, and the filter offers the new name.
+        const QModelIndex category = entries->model()->index(0, EntryTableModel::Project);
+        QCOMPARE(category.data().toString(), QStringLiteral("Projectwerk"));
+        QCOMPARE(entries->entry_model()->entry(0).project_color(), QStringLiteral("#8b5cf6"));
+        QVERIFY(f.app->entries_view()->filter()->findText("Projectwerk") > 0);
+        QCOMPARE(f.app->entries_view()->filter()->findText("Klantwerk"), -1);
+    }
+
+    // A new name may not be another category's in any letter case; the category's own name may change case.
+    void renaming_refuses_another_categorys_name_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error"); // empty: saved
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("another's name") << "Administratie"
+                                        << "Deze categorie bestaat al."
+                                        << "Klantwerk";
+        QTest::newRow("another's in other case") << "ADMINISTRATIE"
+                                                 << "Deze categorie bestaat al."
+                                                 << "Klantwerk";
+        QTest::newRow("another's with blanks") << "  overleg & VOORBEREIDING "
+                                               << "Deze categorie bestaat al."
+                                               << "Klantwerk";
+        QTest::newRow("blank") << "   "
+                               << "Vul een categorienaam in."
+                               << "Klantwerk";
+        QTest::newRow("own name in other case") << "KLANTWERK"
+                                                << ""
+                                                << "KLANTWERK";
+        QTest::newRow("a new name, trimmed") << " Reistijd  "
+                                             << ""
+                                             << "Reistijd";
+    }
+
+    void renaming_refuses_another_categorys_name() {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        QFETCH(QString, stored);
+        CategoriesFixture f;
+        const qint64 work = f.project_id("Klantwerk");
+        QPushButton* edit = f.cards()[1]->findChild<QPushButton*>("edit_project");
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QPointer<CategoryDialog> dialog = f.view.open_dialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->name_field(), typed);
+        QTest::mouseClick(dialog->save_button(), Qt::LeftButton);
+        QStringList names;
+        for (const CategoryRow& category : f.db().projects())
+            names << category.name;
+        QVERIFY(names.contains(stored));
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(f.project_id(stored), work);
+        if (error.isEmpty()) {
+            QVERIFY(dialog_gone(dialog));
+        } else {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->error_label()->text(), error);
+        }
     }
 
     void four_cards_stand_three_and_one() {

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -425,6 +426,79 @@ private Q_SLOTS:
             shown.push_back(table->entry_model()->entry(row));
         QCOMPARE(shown.size(), 6u);
         QCOMPARE(view->totals_line()->text(), entry_totals_text(entry_totals(shown)));
+    }
+
+    // Billable hours whose client has no hourly rate (or that have no client) are in no amount: the totals line
+    // says how many, and where to set the rate. It follows what the list shows and a rate set in the clients view.
+    void totals_line_flags_billable_hours_without_rate_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("totals");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("flag_after_rate");
+        QTest::newRow("nl") << u"nl"_s << u"6 registraties  ·  24u 00m  ·  21u 00m facturabel  ·  € 120,00"_s
+                            << u"19u 00m zonder uurtarief"_s
+                            << u"Niet meegeteld in het bedrag. Stel het uurtarief in bij Klanten."_s
+                            << u"0u 30m zonder uurtarief"_s;
+        QTest::newRow("en") << u"en"_s << u"6 entries  ·  24u 00m  ·  21u 00m billable  ·  € 120,00"_s
+                            << u"19u 00m without hourly rate"_s
+                            << u"Not counted in the amount. Set the hourly rate under Clients."_s
+                            << u"0u 30m without hourly rate"_s;
+    }
+
+    void totals_line_flags_billable_hours_without_rate() {
+        QFETCH(QString, language);
+        QFETCH(QString, totals);
+        QFETCH(QString, flag);
+        QFETCH(QString, hint);
+        QFETCH(QString, flag_after_rate);
+        AppFixture fixture([&language](Database& db) {
+            db.set_setting("app_language", language);
+            const qint64 acme = db.add_customer("Acme", "", "", 6000);
+            const qint64 town = db.add_customer("Gemeente");
+            db.add_entry(values("2024-06-03", "09:00", "11:00", "acme", 1, acme));
+            db.add_entry(values("2024-06-03", "08:00", "16:00", "gemeente een", 1, town));
+            db.add_entry(values("2024-06-04", "08:00", "16:00", "gemeente twee", 1, town));
+            db.add_entry(values("2024-06-05", "08:00", "10:30", "gemeente drie", 1, town));
+            db.add_entry(values("2024-06-05", "13:00", "16:00", "gemeente intern", 1, town, 0)); // not billable
+            db.add_entry(values("2024-06-04", "17:00", "17:30", "zonder klant", 1));             // no client
+        });
+        fixture.app->show();
+        QTest::mouseClick(fixture.app->nav_button("entries"), Qt::LeftButton);
+        EntriesView* view = fixture.app->entries_view();
+        QLabel* unrated = view->findChild<QLabel*>("entries_unrated");
+        QVERIFY(unrated);
+        QCOMPARE(view->totals_line()->text(), totals);
+        QVERIFY(unrated->isVisible());
+        QCOMPARE(unrated->text(), flag);
+        QCOMPARE(unrated->toolTip(), hint);
+
+        // Only what the list shows counts: Acme's hours have a rate.
+        QTest::keyClicks(view->search_field(), "acme");
+        QCOMPARE(view->table()->model()->rowCount(), 1);
+        QVERIFY(!unrated->isVisible());
+        QTest::keyClick(view->search_field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view->search_field(), Qt::Key_Backspace);
+        QVERIFY(unrated->isVisible());
+
+        // The rate set where the hint says: only the half hour without client is left.
+        QTest::mouseClick(fixture.app->nav_button("customers"), Qt::LeftButton);
+        QTableView* clients = fixture.find<QTableView>("customers_tree");
+        QVERIFY(clients);
+        const QRect town_row = clients->visualRect(clients->model()->index(1, 0));
+        QCOMPARE(clients->model()->index(1, 0).data().toString(), u"Gemeente"_s);
+        QTest::mouseClick(clients->viewport(), Qt::LeftButton, {}, town_row.center());
+        QTest::mouseClick(fixture.find<QPushButton>("edit_customer"), Qt::LeftButton);
+        QLineEdit* rate = fixture.find<QLineEdit>("rate_field");
+        QVERIFY(rate);
+        rate->setFocus();
+        QTest::keyClicks(rate, "50");
+        QTest::keyClick(rate, Qt::Key_Return);
+        QCOMPARE(fixture.db().customers()[1].hourly_rate_cents, qint64(5000));
+        QTest::mouseClick(fixture.app->nav_button("entries"), Qt::LeftButton);
+        QVERIFY(unrated->isVisible());
+        QCOMPARE(unrated->text(), flag_after_rate);
+        QVERIFY(view->totals_line()->text().endsWith(u"€ 1045,00"_s));
     }
 
     // The export takes every entry unless the user chooses to take only what the narrowed list shows.

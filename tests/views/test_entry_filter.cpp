@@ -166,6 +166,8 @@ private Q_SLOTS:
         QCOMPARE(all.billable_minutes, 90 + 20 + 7 + 180 + 60);
         // Acme: 110 min × 65,50 / 60 = 120,083… → 120,08; the other: 7 × 19,99 / 60 = 2,332 → 2,33.
         QCOMPARE(all.amount_cents, 12008 + 233);
+        // The billable minutes in no amount: the client without rate's and those without client.
+        QCOMPARE(all.unrated_minutes, 180 + 60);
         QCOMPARE(entry_totals_text(all), u"7 registraties  ·  6u 57m  ·  5u 57m facturabel  ·  € 122,41"_s);
 
         const std::vector<std::uint32_t> places = {2, 3};
@@ -174,6 +176,9 @@ private Q_SLOTS:
         QCOMPARE(some.minutes, 67);
         QCOMPARE(some.billable_minutes, 7);
         QCOMPARE(some.amount_cents, 233);
+        QCOMPARE(some.unrated_minutes, 0);
+        const std::vector<std::uint32_t> unrated_only = {2, 4};
+        QCOMPARE(entry_totals(rows, &unrated_only).unrated_minutes, 180);
         set_app_language("en");
         const std::vector<std::uint32_t> one = {0};
         QCOMPARE(entry_totals_text(entry_totals(rows, &one)), u"1 entry  ·  1u 30m  ·  1u 30m billable  ·  € 98,25"_s);
