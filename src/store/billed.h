@@ -13,10 +13,22 @@ inline bool is_billed(std::optional<qint64> order_id) {
 }
 
 // The rule in SQL, for the entries table under `alias` ("" for none).
+// (Built by appending: GCC 12 at -O3 warns falsely about a literal put before a temporary string.)
 inline std::string billed_condition(const std::string& alias = std::string()) {
-    const std::string column = (alias.empty() ? std::string() : alias + ".") + "billit_order_id";
-    return "(" + column + " IS NOT NULL AND CAST(" + column + " AS INTEGER) <> 0)";
+    std::string column = alias;
+    if (!column.empty())
+        column += '.';
+    column += "billit_order_id";
+    std::string condition = "(";
+    condition += column;
+    condition += " IS NOT NULL AND CAST(";
+    condition += column;
+    condition += " AS INTEGER) <> 0)";
+    return condition;
 }
 inline std::string unbilled_condition(const std::string& alias = std::string()) {
-    return "(NOT " + billed_condition(alias) + ")";
+    std::string condition = "(NOT ";
+    condition += billed_condition(alias);
+    condition += ')';
+    return condition;
 }

@@ -548,7 +548,9 @@ std::vector<qint64> Database::mark_entries_billed(const std::vector<qint64>& ids
         for (std::size_t i = 0; i < count; ++i)
             list += i == 0 ? "?" : ",?";
         // Not on a draft: no number, or one that reads as 0 (as the draft and the reports count it).
-        const std::string open = " " + unbilled_condition() + " AND id IN (" + list + ")";
+        std::string open = " ";
+        open += unbilled_condition();
+        open += " AND id IN (" + list + ")";
         auto select = connection_.prepare("SELECT id FROM entries WHERE" + open);
         for (std::size_t i = 0; i < count; ++i)
             select->bind_at(static_cast<int>(i) + 1, ids[first + i]);
