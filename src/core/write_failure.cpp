@@ -21,7 +21,8 @@ QString write_failure_text(const QFileDevice& file, qint64 bytes_left) {
                  QStringLiteral("this user's disk quota is used up"));
 #endif
     const QStorageInfo storage(QFileInfo(file.fileName()).absolutePath());
-    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < std::max<qint64>(bytes_left, 1))
+    if (storage.isValid() && storage.bytesAvailable() >= 0 &&
+        storage.bytesAvailable() < std::max<qint64>(bytes_left, 1))
         return full;
     if (file.error() != QFileDevice::NoError)
         return file.errorString();

@@ -171,12 +171,11 @@ QString undo_question_heading(const std::optional<ImportBatchSummary>& summary) 
                              ? T(QStringLiteral("uit een document"), QStringLiteral("from a document"))
                              : T(QStringLiteral("uit een bericht"), QStringLiteral("from a message"));
     const QString sender = summary->sender.trimmed();
-    return (sender.isEmpty()
-                ? T(QStringLiteral("Import van %2: %3 registratie(s) %4.\n"),
-                    QStringLiteral("Import of %2: %3 entries %4.\n"))
-                : T(QStringLiteral("Import van %1 op %2: %3 registratie(s) %4.\n"),
-                    QStringLiteral("Import from %1 on %2: %3 entries %4.\n"))
-                      .arg(sender))
+    return (sender.isEmpty() ? T(QStringLiteral("Import van %2: %3 registratie(s) %4.\n"),
+                                 QStringLiteral("Import of %2: %3 entries %4.\n"))
+                             : T(QStringLiteral("Import van %1 op %2: %3 registratie(s) %4.\n"),
+                                 QStringLiteral("Import from %1 on %2: %3 entries %4.\n"))
+                                   .arg(sender))
         .arg(when)
         .arg(summary->entry_count)
         .arg(from);
@@ -203,9 +202,9 @@ bool IncomingView::undo_selected_import() {
         if (preview.changed > 0)
             question += QChar(u' ') + (preview.changed == 1 ? T(QStringLiteral("1 ervan is sindsdien gewijzigd."),
                                                                 QStringLiteral("1 of them has been changed since."))
-                                                              : T(QStringLiteral("%1 ervan zijn sindsdien gewijzigd."),
-                                                                  QStringLiteral("%1 of them have been changed since."))
-                                                                    .arg(preview.changed));
+                                                            : T(QStringLiteral("%1 ervan zijn sindsdien gewijzigd."),
+                                                                QStringLiteral("%1 of them have been changed since."))
+                                                                  .arg(preview.changed));
         if (preview.kept_billed > 0)
             question += QChar(u'\n') + T(QStringLiteral("%1 gefactureerde registratie(s) blijven staan."),
                                          QStringLiteral("%1 billed entries stay."))

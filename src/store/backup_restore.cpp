@@ -187,7 +187,8 @@ RestoreResult restore_backup(Database& db, const QString& backup_path, const QDa
     // SQLite's busy handler, which would hold the window still for as long as its time-out.
     const std::chrono::milliseconds busy_timeout = connection.busy_timeout();
     connection.set_busy_timeout(std::chrono::milliseconds(0));
-    const int busy_steps = std::max<int>(BackupRun::MAX_BUSY_STEPS, static_cast<int>(busy_timeout.count() / BUSY_PAUSE_MS));
+    const int busy_steps =
+        std::max<int>(BackupRun::MAX_BUSY_STEPS, static_cast<int>(busy_timeout.count() / BUSY_PAUSE_MS));
     for (int busy = 0; busy < busy_steps;) {
         stepped = sqlite3_backup_step(copy, pages_per_step);
         if (stepped == SQLITE_BUSY || stepped == SQLITE_LOCKED) {

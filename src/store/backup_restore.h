@@ -23,9 +23,9 @@ struct RestoreResult {
 };
 // What a restore is busy with, for a sign of life while it runs.
 enum class RestoreStage {
-    backing_up,  // making the backup of the current store
-    waiting,     // another program is writing the store; the restore waits for it to finish
-    copying,     // copying the backup into the store
+    backing_up, // making the backup of the current store
+    waiting,    // another program is writing the store; the restore waits for it to finish
+    copying,    // copying the backup into the store
 };
 // Checks the backup, backs the current store up, then copies the backup into the store through the backup
 // API, in one transaction of the store, `pages_per_step` pages at a time (-1: at once), calling `progress`

@@ -33,7 +33,6 @@ const char* kind_word(BackupKind kind) {
     return "daily";
 }
 
-
 // An SQLite connection of our own to a backup file, closed when it goes.
 struct FileConnection {
     sqlite3* db = nullptr;
@@ -124,8 +123,8 @@ bool opens_as_store(const QString& path) {
 
 // The keeping rule applied to the folder, under its lock. `made` (if any) is a backup just finished, which
 // the record takes in first; without `prune` the record is only brought up to date.
-void prune_locked(const QString& folder, const QDateTime& now, const std::vector<QString>& keep,
-                  const QString& made, bool prune = true) {
+void prune_locked(const QString& folder, const QDateTime& now, const std::vector<QString>& keep, const QString& made,
+                  bool prune = true) {
     std::optional<Record> record = read_record(folder);
     std::vector<BackupFile> backups = list_backups(folder);
     if (!record) {

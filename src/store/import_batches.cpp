@@ -16,7 +16,7 @@ const char* source_word(ImportSource source) {
 // What an entry holds that the user can change, as one text: stored with the entry's link when it is
 // imported, and compared with the entry's present one to tell which were changed since. `e` is the entry.
 #define ENTRY_STATE                                                                                                    \
-    "quote(e.work_date) || '|' || quote(e.start_time) || '|' || quote(e.end_time) || '|' || quote(e.description)"   \
+    "quote(e.work_date) || '|' || quote(e.start_time) || '|' || quote(e.end_time) || '|' || quote(e.description)"      \
     " || '|' || quote(e.project_id) || '|' || quote(e.customer_id) || '|' || quote(e.billable)"
 
 } // namespace
@@ -33,10 +33,10 @@ ImportBatch::ImportBatch(Database& db, ImportSource source, const QString& sende
 
 void ImportBatch::add_entry(const QString& source_id) {
     // The entry's id as the store gave it, found by the sender's id it was just stored under.
-    auto link = db_.connection().query(
-        "INSERT OR REPLACE INTO import_batch_entries (entry_id, batch_id, imported_state)"
-        " SELECT e.id, :batch, " ENTRY_STATE " FROM entries e WHERE e.mobile_source_id = :source"
-        " ORDER BY e.id DESC LIMIT 1");
+    auto link =
+        db_.connection().query("INSERT OR REPLACE INTO import_batch_entries (entry_id, batch_id, imported_state)"
+                               " SELECT e.id, :batch, " ENTRY_STATE " FROM entries e WHERE e.mobile_source_id = :source"
+                               " ORDER BY e.id DESC LIMIT 1");
     link->bind(":batch", id_);
     link->bind(":source", source_id.trimmed());
     link->run();
@@ -116,9 +116,11 @@ BatchUndo preview_import_undo(Database& db, qint64 batch_id) {
     const std::string unbilled = unbilled_condition("e");
     // Links made before the entry's state was kept (NULL) cannot tell, and count as unchanged.
     auto query = db.connection().prepare(
-        "SELECT COALESCE(SUM(CASE WHEN " + unbilled + " THEN 1 ELSE 0 END), 0), COUNT(e.id),"
-        " COALESCE(SUM(CASE WHEN " + unbilled + " AND l.imported_state IS NOT NULL AND l.imported_state <> "
-        ENTRY_STATE " THEN 1 ELSE 0 END), 0)"
+        "SELECT COALESCE(SUM(CASE WHEN " + unbilled +
+        " THEN 1 ELSE 0 END), 0), COUNT(e.id),"
+        " COALESCE(SUM(CASE WHEN " +
+        unbilled +
+        " AND l.imported_state IS NOT NULL AND l.imported_state <> " ENTRY_STATE " THEN 1 ELSE 0 END), 0)"
         " FROM import_batch_entries l JOIN entries e ON e.id = l.entry_id WHERE l.batch_id = :batch");
     query->bind(":batch", batch_id);
     query->step();

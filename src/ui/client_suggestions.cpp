@@ -27,11 +27,11 @@ std::optional<QString> confirm_client_name(Prompter& prompter, QWidget* parent, 
         return typed;
     // A slip of the keyboard would otherwise make a client without rate or VAT number, whose hours then fall
     // off the known client's invoice.
-    const int chosen =
-        prompter.choose(parent, APP_NAME, T(QStringLiteral("Bedoel je %1?"), QStringLiteral("Did you mean %1?")).arg(*meant),
-                        {T(QStringLiteral("%1 gebruiken"), QStringLiteral("Use %1")).arg(*meant),
-                         T(QStringLiteral("Nieuwe klant aanmaken"), QStringLiteral("Create a new client")),
-                         T(QStringLiteral("Terug"), QStringLiteral("Back"))});
+    const int chosen = prompter.choose(
+        parent, APP_NAME, T(QStringLiteral("Bedoel je %1?"), QStringLiteral("Did you mean %1?")).arg(*meant),
+        {T(QStringLiteral("%1 gebruiken"), QStringLiteral("Use %1")).arg(*meant),
+         T(QStringLiteral("Nieuwe klant aanmaken"), QStringLiteral("Create a new client")),
+         T(QStringLiteral("Terug"), QStringLiteral("Back"))});
     if (chosen == 0)
         return *meant;
     if (chosen == 1)
@@ -53,10 +53,11 @@ ClientSuggestions::ClientSuggestions(QComboBox* field, QLabel* hint, std::functi
     list_->setUniformItemSizes(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid %1; background: %2; color: %3; }"
-                                        "QListWidget::item { padding: 4px 6px; }"
-                                        "QListWidget::item:selected { padding: 4px 6px; background: %4; color: white; }")
-                             .arg(::palette().LINE, ::palette().PANEL, ::palette().INK, ::palette().TEAL));
+    list_->setStyleSheet(
+        QStringLiteral("QListWidget { border: 1px solid %1; background: %2; color: %3; }"
+                       "QListWidget::item { padding: 4px 6px; }"
+                       "QListWidget::item:selected { padding: 4px 6px; background: %4; color: white; }")
+            .arg(::palette().LINE, ::palette().PANEL, ::palette().INK, ::palette().TEAL));
     list_->hide();
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(item->text()); });
 

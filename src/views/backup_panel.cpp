@@ -25,8 +25,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableView>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -173,9 +173,9 @@ void BackupPanel::show_restore_stage(RestoreStage stage, const QString& made) {
                            QStringLiteral("Waiting for another program to finish writing the data…")));
         break;
     case RestoreStage::copying:
-        status_->setText(T(QStringLiteral("De reservekopie van %1 terugzetten…"),
-                           QStringLiteral("Restoring the backup of %1…"))
-                             .arg(made));
+        status_->setText(
+            T(QStringLiteral("De reservekopie van %1 terugzetten…"), QStringLiteral("Restoring the backup of %1…"))
+                .arg(made));
         break;
     }
     status_->show();

@@ -13,10 +13,10 @@
 #include "ui/app_constants.h"
 #include "ui/client_suggestions.h"
 #include "ui/narrow_row.h"
-#include "ui/view_widgets.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
 #include "ui/view_context.h"
+#include "ui/view_widgets.h"
 #include "views/enter_moves_on.h"
 #include "views/entry_dialog.h"
 #include "views/entry_form.h"
@@ -137,7 +137,8 @@ QWidget* DashboardView::build_timer_panel() {
     note_row->addWidget(timer_note_);
     left->addLayout(note_row);
     // A start that was forgotten is put right here, while the timer runs.
-    adjust_start_ = new QPushButton(T(QStringLiteral("Starttijd aanpassen"), QStringLiteral("Adjust start time")), panel);
+    adjust_start_ =
+        new QPushButton(T(QStringLiteral("Starttijd aanpassen"), QStringLiteral("Adjust start time")), panel);
     adjust_start_->setObjectName(QStringLiteral("adjust_start"));
     adjust_start_->setFont(ui_font(9));
     adjust_start_->setCursor(Qt::PointingHandCursor);
@@ -419,7 +420,8 @@ void DashboardView::start_timer() {
     if (!project_id)
         return; // the choices come from the same list, so this only happens when the store changed underneath
     // A new name close to a known client's is asked about once, as in the entry dialog.
-    const std::optional<QString> confirmed = confirm_client_name(ctx_.prompter, window(), client_names(), customer_name);
+    const std::optional<QString> confirmed =
+        confirm_client_name(ctx_.prompter, window(), client_names(), customer_name);
     if (!confirmed) {
         timer_customer_->setFocus(Qt::OtherFocusReason);
         return;

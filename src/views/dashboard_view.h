@@ -94,7 +94,7 @@ private:
     bool category_chosen_ = false; // the user chose the timer's category since the panel was last free
     QPushButton* timer_button_ = nullptr;
     std::map<QString, QLabel*> stats_;
-    std::map<QString, QLabel*> sent_parts_; // the muted line under a figure: what subcontractors sent
+    std::map<QString, QLabel*> sent_parts_;    // the muted line under a figure: what subcontractors sent
     std::map<QString, QLabel*> running_parts_; // under today and week: the running timer's time so far
     void show_running_parts(const std::optional<RunningTimer>& timer);
     // A known client picked in the timer's field: the category follows, unless the user chose one.

@@ -169,8 +169,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.db().get_setting(u"timer_started"_s), u"2024-06-05T10:15:42"_s);
         QCOMPARE(dashboard->timer_customer()->currentText(), u"Acme"_s);
         const std::vector<CategoryRow> categories = fixture.db().projects();
-        const auto used = std::find_if(categories.begin(), categories.end(),
-                                       [](const CategoryRow& row) { return row.id == 1; });
+        const auto used =
+            std::find_if(categories.begin(), categories.end(), [](const CategoryRow& row) { return row.id == 1; });
         QCOMPARE(dashboard->timer_project()->currentText(), used->name);
     }
 

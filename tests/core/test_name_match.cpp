@@ -8,8 +8,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList CLIENTS = {u"Bakkerij Peeters"_s, u"Bakkerij Peters"_s, u"Bäckerei Süd"_s, u"Peeters & Zonen"_s,
-                             u"Acme"_s,             u"Studio Noord"_s,    u"Jan"_s};
+const QStringList CLIENTS = {u"Bakkerij Peeters"_s,
+                             u"Bakkerij Peters"_s,
+                             u"Bäckerei Süd"_s,
+                             u"Peeters & Zonen"_s,
+                             u"Acme"_s,
+                             u"Studio Noord"_s,
+                             u"Jan"_s};
 
 } // namespace
 
@@ -61,8 +66,8 @@ private Q_SLOTS:
         QTest::newRow("the known name in another case") << peeters << u"bakkerij PEETERS"_s << QString();
         QTest::newRow("another client altogether") << peeters << u"Bakkerij Claes"_s << QString();
         QTest::newRow("three letters, two off") << peeters << u"Jos"_s << QString();
-        QTest::newRow("the closer of two") << QStringList{u"Studio Noord"_s, u"Studio Nord"_s} << u"Studio Nor"_s
-                                           << u"Studio Nord"_s;
+        QTest::newRow("the closer of two")
+            << QStringList{u"Studio Noord"_s, u"Studio Nord"_s} << u"Studio Nor"_s << u"Studio Nord"_s;
     }
     void near_names() {
         QFETCH(QStringList, known);

@@ -220,11 +220,12 @@ private Q_SLOTS:
         f.prompter().answers = {false};
         QTest::mouseClick(undo, Qt::LeftButton);
         QCOMPARE(f.prompter().shown.back().kind, Box::CarefulQuestion);
-        const QString question = QStringLiteral("Import van Jan op 2024-06-05 10:15: 3 registratie(s) uit een bericht.\n"
-                                                "2 registratie(s) van deze import verwijderen? 1 ervan is sindsdien "
-                                                "gewijzigd.\n"
-                                                "1 gefactureerde registratie(s) blijven staan.\n"
-                                                "Klanten en categorieën van de import blijven bestaan.");
+        const QString question =
+            QStringLiteral("Import van Jan op 2024-06-05 10:15: 3 registratie(s) uit een bericht.\n"
+                           "2 registratie(s) van deze import verwijderen? 1 ervan is sindsdien "
+                           "gewijzigd.\n"
+                           "1 gefactureerde registratie(s) blijven staan.\n"
+                           "Klanten en categorieën van de import blijven bestaan.");
         QCOMPARE(f.prompter().shown.back().text, question);
         QCOMPARE(stored_count(f), 4);
 

@@ -120,8 +120,13 @@ private Q_SLOTS:
         QTest::newRow("a clock a year ahead keeps the only upgrade backup")
             << QStringList{"2024-06-05T08:00:00"} << QStringList{"upgrade"} << "2025-07-05" << none << none;
         QTest::newRow("files the program did not make neither count nor go")
-            << (QStringList(fourteen) << "2024-06-15T09:00:00" << "2024-06-15T10:00:00" << "2024-06-15T11:00:00")
-            << (QStringList(14, "daily") << "daily?" << "daily?" << "upgrade?") << "2024-06-15" << none << none;
+            << (QStringList(fourteen) << "2024-06-15T09:00:00"
+                                      << "2024-06-15T10:00:00"
+                                      << "2024-06-15T11:00:00")
+            << (QStringList(14, "daily") << "daily?"
+                                         << "daily?"
+                                         << "upgrade?")
+            << "2024-06-15" << none << none;
         QTest::newRow("the backups a restore names stay")
             << (QStringList(fifteen) << "2023-01-01T08:00:00") << (QStringList(15, "daily") << "restore")
             << "2024-06-15"

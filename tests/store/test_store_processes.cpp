@@ -100,10 +100,10 @@ std::unique_ptr<QProcess> start_child_on_small_disk(const QString& folder, const
         return nullptr;
     auto child = std::make_unique<QProcess>();
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child->start(unshare, QStringList{QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                      QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""),
-                                      folder, CHILD} +
-                              arguments);
+    child->start(unshare,
+                 QStringList{QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                             QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""), folder, CHILD} +
+                     arguments);
     if (!child->waitForStarted(10000))
         return nullptr;
     return child;
@@ -422,7 +422,8 @@ private Q_SLOTS:
         QFETCH(QString, work);
         QFETCH(QByteArray, expected);
         const QString data = QFileInfo(db_path()).absolutePath();
-        const QString small = QDir(data).filePath(work == "export" ? QStringLiteral("export") : QStringLiteral("backups"));
+        const QString small =
+            QDir(data).filePath(work == "export" ? QStringLiteral("export") : QStringLiteral("backups"));
         QVERIFY(QDir().mkpath(small));
         if (!small_disks_possible(small))
             QSKIP("this system cannot mount a small disk for a child process (no unshare or user namespaces)");
@@ -432,7 +433,8 @@ private Q_SLOTS:
         if (work == "restore") {
             // The backup to restore lies beside the store; the backups folder is the full disk.
             Database db(db_path(), clock_);
-            const BackupOutcome made = make_backup(db.connection().handle(), db_path(), BackupKind::daily, clock_.now());
+            const BackupOutcome made =
+                make_backup(db.connection().handle(), db_path(), BackupKind::daily, clock_.now());
             QVERIFY(!made.failure);
             const QString aside = QDir(data).filePath(QStringLiteral("aside.db"));
             QVERIFY(QFile::rename(made.path, aside));

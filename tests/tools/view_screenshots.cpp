@@ -12,12 +12,6 @@
 #include "core/language.h"
 #include "incoming/hours_reader.h"
 #include "reports/reports_view.h"
-#include "views/dashboard_view.h"
-#include "views/categories_view.h"
-#include "views/category_dialog.h"
-#include "views/entries_view.h"
-#include "views/entry_dialog.h"
-#include "views/period_picker.h"
 #include "reports/timesheet_pdf.h"
 #include "store/backups.h"
 #include "store/database.h"
@@ -27,12 +21,18 @@
 #include "support/fixed_clock.h"
 #include "support/sample_data.h"
 #include "support/scripted_prompter.h"
+#include "views/categories_view.h"
+#include "views/category_dialog.h"
+#include "views/dashboard_view.h"
+#include "views/entries_view.h"
+#include "views/entry_dialog.h"
+#include "views/period_picker.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -98,11 +98,9 @@ int main(int argc, char* argv[]) {
             field->clear();
             QTest::keyClicks(field, QStringLiteral("bakkerij"));
             QTest::qWait(200);
-            app.grab().save(QStringLiteral("%1/%2_%3x%4_timer_client.png")
-                                .arg(out, language)
-                                .arg(size.width())
-                                .arg(size.height()),
-                            "PNG");
+            app.grab().save(
+                QStringLiteral("%1/%2_%3x%4_timer_client.png").arg(out, language).arg(size.width()).arg(size.height()),
+                "PNG");
             QTest::keyClick(field, Qt::Key_Escape);
         }
         QTest::mouseClick(app.add_hours_button(), Qt::LeftButton);
@@ -123,7 +121,8 @@ int main(int argc, char* argv[]) {
                 continue;
             app.show_view(key);
             // Shot alone, the dashboard shows a timer that runs since an hour and a half.
-            if (only == QLatin1String("dashboard") && key == only && !app.db().get_setting(QStringLiteral("timer_started"))) {
+            if (only == QLatin1String("dashboard") && key == only &&
+                !app.db().get_setting(QStringLiteral("timer_started"))) {
                 app.dashboard_view()->timer_customer()->setEditText(QStringLiteral("Bakkerij Claes"));
                 clock.set(clock.now().addSecs(-5400));
                 app.dashboard_view()->timer_button()->click();

@@ -14,10 +14,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 

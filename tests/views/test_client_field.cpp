@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(list->isHidden());
         QVERIFY(hint->isHidden());
         QCOMPARE(dialog->focusWidget(), edit->parentWidget()); // Enter picked, it did not move on
-        QCOMPARE(project->currentText(), first_category); // no entries of Bakkerij Peters yet
+        QCOMPARE(project->currentText(), first_category);      // no entries of Bakkerij Peters yet
 
         // Picked with a click: the category follows the client's last entry.
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -154,8 +154,8 @@ private Q_SLOTS:
         f.prompter.choices = {answer};
         QTest::mouseClick(dialog->findChild<QPushButton*>(u"save"_s), Qt::LeftButton);
         QCOMPARE(f.prompter.texts().last(), u"Bedoel je Bakkerij Peeters?"_s);
-        QCOMPARE(f.prompter.choice_answers.last(), (QStringList{u"Bakkerij Peeters gebruiken"_s,
-                                                                 u"Nieuwe klant aanmaken"_s, u"Terug"_s}));
+        QCOMPARE(f.prompter.choice_answers.last(),
+                 (QStringList{u"Bakkerij Peeters gebruiken"_s, u"Nieuwe klant aanmaken"_s, u"Terug"_s}));
         QCOMPARE(f.clients(), before + new_clients);
         if (stored.isEmpty()) {
             QVERIFY(dialog && dialog->isVisible());
@@ -200,10 +200,10 @@ private Q_SLOTS:
         QVERIFY(hint->isHidden());
         QTest::mouseClick(view->timer_button(), Qt::LeftButton);
         QVERIFY(f.prompter.shown.empty());
-        QCOMPARE(f.db().get_setting(u"timer_customer"_s), f.db().entries().back().customer_id().has_value()
-                                                              ? std::optional<QString>(QString::number(
-                                                                    *f.db().entries().back().customer_id()))
-                                                              : std::nullopt);
+        QCOMPARE(f.db().get_setting(u"timer_customer"_s),
+                 f.db().entries().back().customer_id().has_value()
+                     ? std::optional<QString>(QString::number(*f.db().entries().back().customer_id()))
+                     : std::nullopt);
         QTest::mouseClick(view->timer_button(), Qt::LeftButton); // stopped
 
         QTest::mouseClick(edit, Qt::LeftButton);
