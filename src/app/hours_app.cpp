@@ -188,12 +188,12 @@ void HoursApp::connect_model() {
     connect(model, &HoursModel::reloaded, this, &HoursApp::redraw_all);
     connect(model, &HoursModel::clients_changed, this, [this] {
         dashboard_view_->update_timer_choices(model_->clients(), model_->categories());
-        customers_view_->refresh_customers(*model_->entries());
+        customers_view_->refresh_customers();
     });
     connect(model, &HoursModel::categories_changed, this, [this] {
         dashboard_view_->update_timer_choices(model_->clients(), model_->categories());
         entries_view_->update_filter_choices(model_->categories());
-        projects_view_->refresh_projects(*model_->entries());
+        projects_view_->refresh_projects();
     });
     connect(model, &HoursModel::entries_changed, this, &HoursApp::refresh_entry_views);
     connect(model, &HoursModel::timer_changed, this, [this] {
@@ -381,11 +381,12 @@ void HoursApp::redraw_all() {
 }
 
 void HoursApp::refresh_entry_views() {
-    const std::shared_ptr<const std::vector<EntryRow>> entries = model_->entries();
-    dashboard_view_->refresh_dashboard(*entries);
+    // The sums are kept by the model, so each view costs what it shows, not the length of the list.
+    const std::shared_ptr<const EntryList> entries = model_->entries();
+    dashboard_view_->refresh_dashboard(*entries, model_->sums());
     entries_view_->refresh_entries(entries);
-    customers_view_->refresh_customers(*entries);
-    projects_view_->refresh_projects(*entries);
+    customers_view_->refresh_customers();
+    projects_view_->refresh_projects();
     reports_view_->refresh_reports();
     incoming_view_->refresh_mobile();
 }

@@ -16,7 +16,7 @@ double hundredths_value(qint64 hundredths) {
 } // namespace
 
 int entry_minutes(const EntryRow& entry) {
-    return safe_minutes_between(entry.start_time(), entry.end_time());
+    return entry.minutes();
 }
 
 std::optional<InvoiceAmounts> invoice_amounts(qint64 total_minutes, qint64 hourly_rate_cents) {

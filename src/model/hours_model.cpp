@@ -72,7 +72,7 @@ void HoursModel::load() {
     refresh(Everything);
 }
 
-void HoursModel::read_lists(unsigned parts, const EntryChanges& changes) {
+void HoursModel::read_lists(unsigned parts, const EntryChanges& changes, const std::vector<EntryRow>& seen) {
     if (parts & Clients) {
         // Client names, VAT numbers, e-mail addresses and rates show in every row of the client's entries.
         std::vector<ClientRow> all = db_.all_customers();
@@ -92,25 +92,29 @@ void HoursModel::read_lists(unsigned parts, const EntryChanges& changes) {
         categories_ = std::move(categories);
     }
     if (parts & (Entries | Clients | Categories))
-        update_entry_list(changes);
+        update_entry_list(changes, seen);
 }
 
-void HoursModel::update_entry_list(const EntryChanges& changes) {
+void HoursModel::update_entry_list(const EntryChanges& changes, const std::vector<EntryRow>& seen) {
     const sql::ReadSnapshot snapshot(db_.connection());
     const qint64 version = db_.data_version();
-    std::vector<qint64> ids;
-    for (const std::vector<qint64>* part : {&changes.added, &changes.changed, &changes.removed})
-        ids.insert(ids.end(), part->begin(), part->end());
-    const bool patchable =
-        !list_stale_ && list_patchable_ && list_version_ == version && ids.size() <= MAX_PATCHED_ENTRIES;
+    std::vector<qint64> listed = changes.changed;
+    listed.insert(listed.end(), changes.removed.begin(), changes.removed.end());
+    const bool patchable = !list_stale_ && list_patchable_ && list_version_ == version &&
+                           listed.size() + changes.added.size() <= MAX_PATCHED_ENTRIES;
     // Until this read succeeds the list counts as stale, so a failed read is never taken as a patched list.
     list_stale_ = true;
     read_whole_list_ = false;
-    if (!patchable || (!ids.empty() && !db_.patch_entry_list(*entries_, std::move(ids)))) {
+    const bool nothing_written = listed.empty() && changes.added.empty();
+    if (!patchable || (!nothing_written && !db_.patch_entry_list(*entries_, listed, changes.added, seen,
+                                                         [this](const EntryRow& row, int sign) {
+                                                             sums_.count(row, sign);
+                                                         }))) {
         // Only a list the page reader could read (whole-number ids, each once) is patched later.
         std::optional<std::vector<EntryRow>> rows = db_.read_entry_list(QString(), 0);
         list_patchable_ = rows.has_value();
-        *entries_ = rows ? std::move(*rows) : db_.entries();
+        entries_->assign(rows ? std::move(*rows) : db_.entries());
+        sums_ = EntrySums::of(*entries_);
         read_whole_list_ = true;
     }
     list_stale_ = false;
@@ -136,7 +140,7 @@ EntryChanges HoursModel::with_inserted(EntryChanges changes, std::optional<qint6
     return changes;
 }
 
-void HoursModel::refresh(unsigned parts, const EntryChanges& changes) {
+void HoursModel::refresh(unsigned parts, const EntryChanges& changes, const std::vector<EntryRow>& seen) {
     // The version is taken before the reads: a commit by another connection while they run is read again at the
     // next look rather than missed. One that came before this refresh makes it read everything, or the lists
     // this write does not touch would miss it.
@@ -146,7 +150,7 @@ void HoursModel::refresh(unsigned parts, const EntryChanges& changes) {
     seen_version_ = version;
     if (parts == Everything)
         list_stale_ = true;
-    read_lists(parts, changes);
+    read_lists(parts, changes, seen);
     if (parts == Everything) {
         Q_EMIT reloaded();
         return;
@@ -216,7 +220,7 @@ Database::SeenWrite HoursModel::update_entry(const EntryRow& seen, const EntryVa
     if (outcome == Database::SeenWrite::written)
         changes.changed.push_back(seen.id);
     // Whatever the outcome, the list shows the store: a changed or removed entry is shown as it is now.
-    refresh(Entries, changes);
+    refresh(Entries, changes, {seen});
     return outcome;
 }
 
@@ -242,7 +246,7 @@ Database::SeenWrite HoursModel::delete_entry(const EntryRow& seen) {
     EntryChanges changes;
     if (outcome == Database::SeenWrite::written)
         changes.removed.push_back(seen.id);
-    refresh(Entries, changes);
+    refresh(Entries, changes, {seen});
     return outcome;
 }
 

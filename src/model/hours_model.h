@@ -1,7 +1,9 @@
 #pragma once
 
+#include "model/entry_sums.h"
 #include "store/backup_restore.h"
 #include "store/database.h"
+#include "store/entry_blocks.h"
 #include "store/import_batches.h"
 #include "store/rows.h"
 
@@ -48,7 +50,10 @@ public:
     void load();
     // Every entry, newest first, as the store holds it. The list object stays the same for the model's life;
     // writes patch it in place before the signals go out.
-    std::shared_ptr<const std::vector<EntryRow>> entries() const { return entries_; }
+    std::shared_ptr<const EntryList> entries() const { return entries_; }
+    // What the entries add up to (per day, client, category and sender), kept up to date with the list: a
+    // write changes them by the rows it changed.
+    const EntrySums& sums() const { return sums_; }
     const std::vector<ClientRow>& clients() const { return clients_; }
     // The category of the newest entry of the active client with that name (matched as the store matches
     // names); nothing when the client has none.
@@ -136,7 +141,8 @@ public:
     // named in `changes` are read anew by id and patched into the list; the whole list is read anew when that
     // cannot be done (another connection committed, a client's name or rate changed, a category's name or colour
     // changed, rows whose order memory cannot see as the store does).
-    void refresh(unsigned parts, const EntryChanges& changes = {});
+    // `seen`: entries as the list holds them, which finds them without a walk through the list.
+    void refresh(unsigned parts, const EntryChanges& changes = {}, const std::vector<EntryRow>& seen = {});
     // Whether the last refresh read the whole entry list rather than patching it (for the tests and the
     // benchmark).
     bool read_whole_list() const { return read_whole_list_; }
@@ -162,9 +168,9 @@ private:
     };
     int writing_ = 0;
 
-    void read_lists(unsigned parts, const EntryChanges& changes);
-    // Brings the entry list up to date: the written entries patched in, or everything read anew.
-    void update_entry_list(const EntryChanges& changes);
+    void read_lists(unsigned parts, const EntryChanges& changes, const std::vector<EntryRow>& seen);
+    // Brings the entry list and its sums up to date: the written entries patched in, or everything read anew.
+    void update_entry_list(const EntryChanges& changes, const std::vector<EntryRow>& seen);
     // The highest entry id before a write, to find the entries it inserted; nothing when ids are not row ids.
     std::optional<qint64> last_entry_id();
     // `changes` plus the entries inserted after `before` (nothing: the list must be read whole).
@@ -174,7 +180,8 @@ private:
 
     Database& db_;
     const Clock& clock_;
-    std::shared_ptr<std::vector<EntryRow>> entries_ = std::make_shared<std::vector<EntryRow>>();
+    std::shared_ptr<EntryList> entries_ = std::make_shared<EntryList>();
+    EntrySums sums_;
     std::vector<ClientRow> clients_;
     std::vector<CategoryRow> categories_;
     std::optional<qint64> seen_version_;

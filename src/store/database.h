@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/entry_blocks.h"
 #include "store/rows.h"
 #include "store/sqlite.h"
 #include "store/store_error.h"
@@ -7,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -93,9 +95,13 @@ public:
     // One entry as entries() gives it, read by id; nothing when there is none (or entries() leaves it out).
     std::optional<EntryRow> entry(qint64 id);
     // Puts the entries with these ids into `list` (as entries() gave it) in their places, read anew by id; an
-    // id that is gone leaves the list. False (and the list unusable) when the list or a written row holds
-    // something whose order memory cannot see as the store does: read the whole list then.
-    bool patch_entry_list(std::vector<EntryRow>& list, std::vector<qint64> ids);
+    // id that is gone leaves the list. `listed`: ids the list may hold (changed or removed), `added`: ids new to
+    // it. `seen` holds rows as the list holds them, which finds them in a few steps instead of a walk through
+    // the list. `counted` hears of every row taken out (-1) and put in (+1). False (and the list unusable) when
+    // the list or a written row holds something whose order memory cannot see as the store does: read the whole
+    // list then.
+    bool patch_entry_list(EntryList& list, const std::vector<qint64>& listed, const std::vector<qint64>& added,
+                          const std::vector<EntryRow>& seen, const std::function<void(const EntryRow&, int)>& counted);
     // True when an inserted entry's id is the row id SQLite reports (the store's own layout; a file made by
     // another program may differ).
     bool entry_ids_are_row_ids() const { return entry_ids_are_row_ids_; }

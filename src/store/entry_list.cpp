@@ -7,6 +7,7 @@
 // and entries() runs the joined query instead. It never gives a different list.
 #include "store/database.h"
 
+#include "store/entry_blocks.h"
 #include "store/entry_search.h"
 
 #include <QUtf8StringView>
@@ -231,39 +232,49 @@ std::optional<EntryRow> Database::entry(qint64 id) {
     return std::move(rows.front());
 }
 
-namespace {
-// The list's order: newest first by work date, start time and id.
-bool listed_before(const EntryRow& a, const EntryRow& b) {
-    if (const int by_date_and_start = a.compare_date_and_start(b); by_date_and_start != 0)
-        return by_date_and_start > 0;
-    return a.id > b.id;
-}
-} // namespace
-
-bool Database::patch_entry_list(std::vector<EntryRow>& list, std::vector<qint64> ids) {
+bool Database::patch_entry_list(EntryList& list, const std::vector<qint64>& listed, const std::vector<qint64>& added,
+                                const std::vector<EntryRow>& seen,
+                                const std::function<void(const EntryRow&, int)>& counted) {
+    std::vector<qint64> ids = listed;
+    ids.insert(ids.end(), added.begin(), added.end());
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     std::vector<EntryRow> written = entries_by_id(ids);
     // Only rows whose order memory sees as the store does can be placed; anything else is read anew.
-    if (!std::all_of(written.begin(), written.end(), [](const EntryRow& row) { return row.plain_order; }))
+    if (!list.plain_order() ||
+        !std::all_of(written.begin(), written.end(), [](const EntryRow& row) { return row.plain_order; }))
         return false;
-    bool plain = true;
-    std::erase_if(list, [&](const EntryRow& row) {
-        plain = plain && row.plain_order;
-        return std::binary_search(ids.begin(), ids.end(), row.id);
-    });
-    if (!plain)
-        return false;
-    // The written rows merged in from the back: every row moves at most once, and only those after the first
-    // place that changes.
-    std::sort(written.begin(), written.end(), listed_before);
-    std::size_t kept = list.size(), added = written.size(), place = kept + added;
-    list.resize(place);
-    while (added > 0) {
-        if (kept > 0 && listed_before(written[added - 1], list[kept - 1]))
-            list[--place] = std::move(list[--kept]);
+
+    // The places of the listed ids: found through the row as it was seen where there is one (the list is in
+    // order, so a few steps find it), else by one walk through the list.
+    std::vector<std::size_t> places;
+    std::vector<qint64> unseen;
+    for (const qint64 id : listed) {
+        const auto hint = std::find_if(seen.begin(), seen.end(), [id](const EntryRow& row) { return row.id == id; });
+        const std::size_t place = hint == seen.end() ? list.size() : list.place_of(*hint);
+        if (place < list.size() && list[place].id == id)
+            places.push_back(place);
         else
-            list[--place] = std::move(written[--added]);
+            unseen.push_back(id);
+    }
+    if (!unseen.empty()) {
+        std::sort(unseen.begin(), unseen.end());
+        std::size_t place = 0;
+        for (const EntryRow& row : list) {
+            if (std::binary_search(unseen.begin(), unseen.end(), row.id))
+                places.push_back(place);
+            ++place;
+        }
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    for (auto place = places.rbegin(); place != places.rend(); ++place) {
+        counted(list[*place], -1);
+        list.erase(*place);
+    }
+    for (EntryRow& row : written) {
+        counted(row, 1);
+        list.insert(std::move(row));
     }
     return true;
 }

@@ -169,7 +169,7 @@ bool narrows_search(const QString& earlier, const QString& search) {
     return now.startsWith(QStringView(before).chopped(1));
 }
 
-std::optional<std::vector<std::uint32_t>> find_entries(const std::vector<EntryRow>& entries, const QString& search,
+std::optional<std::vector<std::uint32_t>> find_entries(const EntryList& entries, const QString& search,
                                                        std::optional<qint64> project_id,
                                                        const std::vector<std::uint32_t>* within) {
     // The store refuses a text with an unpaired surrogate; its answer stands.
@@ -182,8 +182,7 @@ std::optional<std::vector<std::uint32_t>> find_entries(const std::vector<EntryRo
     std::vector<std::uint32_t> found;
     // Nothing when any row of the list is not plain; rows left out earlier were all plain (or that earlier
     // call would have given nothing).
-    const auto look_at = [&](std::size_t at) {
-        const EntryRow& entry = entries[at];
+    const auto look_at = [&](const EntryRow& entry, std::size_t at) {
         if (!entry.plain_description || !entry.plain_client_name() || !entry.plain_sender_name())
             return false;
         if (project != 0 && entry.project_id != project)
@@ -196,13 +195,14 @@ std::optional<std::vector<std::uint32_t>> find_entries(const std::vector<EntryRo
     };
     if (within) {
         for (const std::uint32_t at : *within) {
-            if (at >= entries.size() || !look_at(at))
+            if (at >= entries.size() || !look_at(entries[at], at))
                 return std::nullopt;
         }
         return found;
     }
-    for (std::size_t at = 0; at < entries.size(); ++at) {
-        if (!look_at(at))
+    std::size_t at = 0;
+    for (const EntryRow& entry : entries) {
+        if (!look_at(entry, at++))
             return std::nullopt;
     }
     return found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/entry_blocks.h"
 #include "store/rows.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ private:
 // With `within` (places an earlier call gave for the same list and category, in order), only those places are
 // looked at: right when the earlier search's pattern, without its closing '%', begins this one's (see
 // narrows_search).
-std::optional<std::vector<std::uint32_t>> find_entries(const std::vector<EntryRow>& entries, const QString& search,
+std::optional<std::vector<std::uint32_t>> find_entries(const EntryList& entries, const QString& search,
                                                        std::optional<qint64> project_id,
                                                        const std::vector<std::uint32_t>* within = nullptr);
 

@@ -1,5 +1,7 @@
 #include "store/rows.h"
 
+#include "core/times.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -298,6 +300,15 @@ void EntryRow::set_end_time_utf8(std::string_view utf8) {
     set_packed(
         utf8, TIME_LAYOUT, end_, present_, END_PACKED, [this]() -> QString& { return odd_texts().end_time; },
         [&] { return text_of(utf8); });
+}
+
+int EntryRow::minutes() const {
+    if ((present_ & START_PACKED) && (present_ & END_PACKED)) {
+        const int from = start_ / 100 * 60 + start_ % 100;
+        const int to = end_ / 100 * 60 + end_ % 100;
+        return to > from ? to - from : 0;
+    }
+    return safe_minutes_between(start_time(), end_time());
 }
 
 int EntryRow::compare_date_and_start(const EntryRow& other) const {

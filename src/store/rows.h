@@ -169,6 +169,9 @@ struct EntryRow {
     void set_work_date_utf8(std::string_view utf8);
     void set_start_time_utf8(std::string_view utf8);
     void set_end_time_utf8(std::string_view utf8);
+    // The minutes from start to end, counted as safe_minutes_between counts them (0 for a time that does not
+    // read or an end not after the start); times in the usual layout cost a subtraction.
+    int minutes() const;
     // Orders two rows by work date, then start time, as comparing the texts does (-1, 0 or 1).
     int compare_date_and_start(const EntryRow& other) const;
 

@@ -55,10 +55,10 @@ CategoriesView::CategoriesView(const ViewContext& ctx, QWidget* parent) : QFrame
     column->addWidget(scroller, 1);
 }
 
-void CategoriesView::refresh_projects(const std::vector<EntryRow>& entries) {
+void CategoriesView::refresh_projects() {
     const std::vector<CategoryRow>& categories = ctx_.model.categories();
     const WeekBounds week = current_week(ctx_.clock);
-    const std::unordered_map<qint64, qint64> minutes = week_minutes_by_category(entries, week);
+    const std::unordered_map<qint64, qint64> minutes = week_minutes_by_category(ctx_.model.sums(), week);
     auto week_total = [&minutes](qint64 id) {
         const auto found = minutes.find(id);
         return format_minutes(found == minutes.end() ? 0 : found->second);

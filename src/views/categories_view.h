@@ -24,7 +24,7 @@ public:
     explicit CategoriesView(const ViewContext& ctx, QWidget* parent = nullptr);
 
     // Rebuilds every card from the active categories and the cycle's entry list.
-    void refresh_projects(const std::vector<EntryRow>& entries);
+    void refresh_projects();
     // Opens the new-category dialog: window-modal, but it does not block.
     void new_project();
     // Opens the dialog on the category, to change its name and colour.

@@ -36,13 +36,12 @@ WeekBounds current_week(const Clock& clock) {
     return {date_text(monday), date_text(monday.addDays(6))};
 }
 
-std::unordered_map<qint64, qint64> week_minutes_by_category(const std::vector<EntryRow>& entries,
-                                                            const WeekBounds& week) {
+std::unordered_map<qint64, qint64> week_minutes_by_category(const EntrySums& sums, const WeekBounds& week) {
     std::unordered_map<qint64, qint64> minutes;
-    for (const EntryRow& entry : entries) {
-        if (week.contains(entry.work_date()))
-            minutes[entry.project_id] += safe_minutes_between(entry.start_time(), entry.end_time());
-    }
+    sums.each_day(week.monday, week.sunday, [&](const QString&, const DaySums& day) {
+        for (const DaySums::Category& category : day.categories)
+            minutes[category.project_id] += category.sum.minutes;
+    });
     return minutes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/entry_sums.h"
 #include "store/rows.h"
 
 #include <QString>
@@ -27,9 +28,8 @@ struct WeekBounds {
 WeekBounds current_week(const Clock& clock);
 
 // The minutes booked per category on the days of the week: every entry counts, billable or not, billed or
-// not, with or without a client. One pass over the entries.
-std::unordered_map<qint64, qint64> week_minutes_by_category(const std::vector<EntryRow>& entries,
-                                                            const WeekBounds& week);
+// not, with or without a client. Read from the kept sums, a week costs its own days.
+std::unordered_map<qint64, qint64> week_minutes_by_category(const EntrySums& sums, const WeekBounds& week);
 
 // Where card number `index` (from 0) stands in the three-column card grid.
 struct GridCell {

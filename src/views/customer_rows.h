@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/entry_sums.h"
 #include "store/rows.h"
 
 #include <QString>
@@ -16,7 +17,5 @@ struct CustomerTableRow {
 };
 
 // The client table's lines, one per client in the given order, with the totals over all of each client's
-// entries (billable or not, billed or not). Entries of other clients are passed over. One pass over the
-// entries, so the table costs O(clients + entries).
-std::vector<CustomerTableRow> customer_table_rows(const std::vector<ClientRow>& clients,
-                                                  const std::vector<EntryRow>& entries);
+// entries (billable or not, billed or not), read from the kept sums: the table costs what its clients cost.
+std::vector<CustomerTableRow> customer_table_rows(const std::vector<ClientRow>& clients, const EntrySums& sums);

@@ -85,8 +85,8 @@ CustomersView::CustomersView(const ViewContext& ctx, QWidget* parent) : QFrame(p
     inside->addWidget(table_);
 }
 
-void CustomersView::refresh_customers(const std::vector<EntryRow>& entries) {
-    model_->set_rows(customer_table_rows(ctx_.model.clients(), entries));
+void CustomersView::refresh_customers() {
+    model_->set_rows(customer_table_rows(ctx_.model.clients(), ctx_.model.sums()));
 }
 
 std::optional<ClientRow> CustomersView::selected_customer() {

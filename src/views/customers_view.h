@@ -23,7 +23,7 @@ public:
     explicit CustomersView(const ViewContext& ctx, QWidget* parent = nullptr);
 
     // Fills the table anew from the active clients and the cycle's entry list.
-    void refresh_customers(const std::vector<EntryRow>& entries);
+    void refresh_customers();
 
     // The active client of the selected row, read anew from the store; nothing without a selection.
     std::optional<ClientRow> selected_customer();

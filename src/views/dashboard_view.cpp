@@ -71,30 +71,23 @@ QString elapsed_text(qint64 seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-WeekFigures week_figures(const std::vector<EntryRow>& entries, const QDate& today) {
-    const QString today_text = date_text(today);
+WeekFigures week_figures(const EntrySums& sums, const QDate& today) {
     const QDate monday = monday_of(today);
-    const QString monday_text = date_text(monday);
-    const QString sunday_text = date_text(monday.addDays(6));
     WeekFigures figures;
-    std::set<qint64> categories;
-    for (const EntryRow& entry : entries) {
-        const int minutes = safe_minutes_between(entry.start_time(), entry.end_time());
-        const int sent = entry.mobile_employee() ? minutes : 0;
-        if (entry.work_date() == today_text) {
-            figures.today_minutes += minutes;
-            figures.today_sent_minutes += sent;
-        }
-        if (entry.work_date() >= monday_text && entry.work_date() <= sunday_text) {
-            figures.week_minutes += minutes;
-            figures.week_sent_minutes += sent;
-            if (entry.billable != 0) {
-                figures.billable_minutes += minutes;
-                figures.billable_sent_minutes += sent;
-            }
-            categories.insert(entry.project_id);
-        }
+    if (const DaySums* day = sums.day(date_text(today))) {
+        figures.today_minutes = day->all.minutes;
+        figures.today_sent_minutes = day->sent_minutes;
     }
+    std::set<qint64> categories;
+    // Every stored date from Monday's text to Sunday's, compared as texts.
+    sums.each_day(date_text(monday), date_text(monday.addDays(6)), [&](const QString&, const DaySums& day) {
+        figures.week_minutes += day.all.minutes;
+        figures.week_sent_minutes += day.sent_minutes;
+        figures.billable_minutes += day.billable_minutes;
+        figures.billable_sent_minutes += day.billable_sent_minutes;
+        for (const DaySums::Category& category : day.categories)
+            categories.insert(category.project_id);
+    });
     figures.category_count = static_cast<int>(categories.size());
     return figures;
 }
@@ -353,13 +346,13 @@ void DashboardView::store_description_edit() {
     description_edited_ = false;
 }
 
-void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
-    const WeekFigures figures = week_figures(entries, ctx_.clock.today());
+void DashboardView::refresh_dashboard(const EntryList& entries, const EntrySums& sums) {
+    const WeekFigures figures = week_figures(sums, ctx_.clock.today());
     stats_.at(QStringLiteral("today"))->setText(format_minutes(figures.today_minutes));
     stats_.at(QStringLiteral("week"))->setText(format_minutes(figures.week_minutes));
     stats_.at(QStringLiteral("billable"))->setText(format_minutes(figures.billable_minutes));
     stats_.at(QStringLiteral("projects"))->setText(QString::number(figures.category_count));
-    const std::pair<const char*, int> sent_parts[] = {{"today", figures.today_sent_minutes},
+    const std::pair<const char*, qint64> sent_parts[] = {{"today", figures.today_sent_minutes},
                                                       {"week", figures.week_sent_minutes},
                                                       {"billable", figures.billable_sent_minutes}};
     for (const auto& [key, minutes] : sent_parts) {
@@ -378,8 +371,7 @@ void DashboardView::refresh_dashboard(const std::vector<EntryRow>& entries) {
             break;
         }
     }
-    const std::size_t count = std::min<std::size_t>(RECENT_COUNT, entries.size());
-    recent_tree_->fill(std::vector<EntryRow>(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count)));
+    recent_tree_->fill(entries.first(RECENT_COUNT));
 }
 
 void DashboardView::toggle_timer() {

@@ -2,6 +2,8 @@
 
 #include "ui/view_context.h"
 
+#include "model/entry_sums.h"
+#include "store/entry_blocks.h"
 #include "store/rows.h"
 
 #include <QFrame>
@@ -30,7 +32,7 @@ public:
     // The timer's client and category choices from the active clients and categories.
     void update_timer_choices(const std::vector<ClientRow>& customers, const std::vector<CategoryRow>& projects);
     // The four figures and the recent list from the full entry list (newest first).
-    void refresh_dashboard(const std::vector<EntryRow>& entries);
+    void refresh_dashboard(const EntryList& entries, const EntrySums& sums);
     // Starts or stops the timer, following the stored state rather than the button's text.
     void toggle_timer();
     // Ctrl+T: as toggle_timer, but with an empty client field it starts on the client and category used last.
@@ -114,12 +116,12 @@ QString elapsed_text(qint64 seconds);
 // Today's and this week's figures of the dashboard; the *_sent parts are the minutes of those that
 // subcontractors sent.
 struct WeekFigures {
-    int today_minutes = 0;
-    int week_minutes = 0;
-    int billable_minutes = 0;
+    qint64 today_minutes = 0;
+    qint64 week_minutes = 0;
+    qint64 billable_minutes = 0;
     int category_count = 0;
-    int today_sent_minutes = 0;
-    int week_sent_minutes = 0;
-    int billable_sent_minutes = 0;
+    qint64 today_sent_minutes = 0;
+    qint64 week_sent_minutes = 0;
+    qint64 billable_sent_minutes = 0;
 };
-WeekFigures week_figures(const std::vector<EntryRow>& entries, const QDate& today);
+WeekFigures week_figures(const EntrySums& sums, const QDate& today);

@@ -246,19 +246,12 @@ void EntriesView::update_filter_choices(const std::vector<CategoryRow>& projects
     filter_->setCurrentIndex(index);
 }
 
-void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries) {
+void EntriesView::refresh_entries(const std::shared_ptr<const EntryList>& all_entries) {
     if (all_entries) {
         // The list may have changed in place: what an earlier search found no longer counts.
         all_entries_ = all_entries;
         last_found_.reset();
-        // The senders, once each: rows of the same sender share one.
-        std::set<const EntrySender*> seen;
-        std::set<QString> names;
-        for (const EntryRow& entry : *all_entries_) {
-            if (entry.sender && entry.sender->employee && seen.insert(entry.sender.get()).second)
-                names.insert(*entry.sender->employee);
-        }
-        update_people_choices(std::vector<QString>(names.begin(), names.end()));
+        update_people_choices(ctx_.model.sums().sender_names());
     } else if (!all_entries_) {
         update_people_choices(senders(ctx_.db));
     }
@@ -284,7 +277,8 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
         }
         if (found || !searched) {
             if (entry_filter_.everything()) {
-                show_totals(entry_totals(*all_entries_, found ? &*found : nullptr));
+                // The whole list's totals are kept by the model; a search adds up what it found.
+                show_totals(found ? entry_totals(*all_entries_, &*found) : kept_entry_totals(ctx_.model.sums()));
                 table_->fill(all_entries_, std::move(found));
                 return;
             }
@@ -297,8 +291,12 @@ void EntriesView::refresh_entries(const std::shared_ptr<const std::vector<EntryR
                 for (const std::uint32_t at : *found)
                     take(at);
             } else {
-                for (std::size_t at = 0; at < all_entries_->size(); ++at)
-                    take(static_cast<std::uint32_t>(at));
+                std::uint32_t at = 0;
+                for (const EntryRow& entry : *all_entries_) {
+                    if (entry_filter_.takes(entry))
+                        shown.push_back(at);
+                    ++at;
+                }
             }
             show_totals(entry_totals(*all_entries_, &shown));
             table_->fill(all_entries_, std::move(shown));
@@ -385,7 +383,7 @@ void EntriesView::export_csv() {
         for (int row = 0; row < model->rowCount(); ++row)
             rows.push_back(model->entry(row));
     } else {
-        rows = *ctx_.model.entries();
+        rows = ctx_.model.entries()->to_vector();
     }
     if (const std::optional<QString> failure = write_csv(*path, rows)) {
         ctx_.prompter.error(window(), QStringLiteral("De CSV-export is mislukt.\n%1").arg(reason_line(*failure)));

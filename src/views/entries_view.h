@@ -33,7 +33,7 @@ public:
     // totals line with their figures. Given the full entry list,
     // the view keeps it and finds the entries in it, with the store's own matching; without one (or when the
     // list holds texts only the store matches exactly) the store is asked.
-    void refresh_entries(const std::shared_ptr<const std::vector<EntryRow>>& all_entries = nullptr);
+    void refresh_entries(const std::shared_ptr<const EntryList>& all_entries = nullptr);
     // Opens the entry dialog for the selected entry (also on a double-click).
     void edit_selected();
     void delete_selected();
@@ -83,7 +83,7 @@ private:
     EntryFilter entry_filter_;
     std::vector<QString> senders_; // the people choice's names after "everyone" and "own hours"
     QPushButton* invoicing_action_button_ = nullptr;
-    std::shared_ptr<const std::vector<EntryRow>> all_entries_;
+    std::shared_ptr<const EntryList> all_entries_;
     std::vector<CategoryRow> categories_; // the filter's choices after the first
     // What the last search in the kept list found, until the list changes.
     struct FoundEntries {

@@ -50,18 +50,34 @@ std::optional<DatePeriod> typed_period(const QString& from, const QString& to) {
     return period;
 }
 
-EntryTotals entry_totals(const std::vector<EntryRow>& entries, const std::vector<std::uint32_t>* places) {
+EntryTotals kept_entry_totals(const EntrySums& sums) {
     EntryTotals totals;
-    // Billable minutes per client; rows of one client share its fields.
-    std::unordered_map<const EntryClient*, qint64> billable_by_client;
+    totals.count = sums.all().count;
+    totals.minutes = sums.all().minutes;
+    totals.billable_minutes = sums.billable_minutes();
+    totals.unrated_minutes = sums.unrated_minutes();
+    for (const auto& [client, rated] : sums.rated()) {
+        if (const std::optional<InvoiceAmounts> amounts = invoice_amounts(rated.minutes, rated.hourly_rate_cents))
+            totals.amount_cents += amounts->excl_cents;
+    }
+    return totals;
+}
+
+EntryTotals entry_totals(const EntryList& entries, const std::vector<std::uint32_t>* places) {
+    EntryTotals totals;
+    // Billable minutes and rate per client.
+    std::unordered_map<qint64, std::pair<qint64, qint64>> billable_by_client;
     const auto add = [&](const EntryRow& entry) {
         const int minutes = entry_minutes(entry);
         ++totals.count;
         totals.minutes += minutes;
         if (entry.billable != 0) {
             totals.billable_minutes += minutes;
-            if (entry.client && entry.client->hourly_rate_cents > 0 && minutes > 0)
-                billable_by_client[entry.client.get()] += minutes;
+            if (entry.client && entry.client->hourly_rate_cents > 0 && minutes > 0 && entry.customer_id()) {
+                auto& [sum, rate] = billable_by_client[*entry.customer_id()];
+                sum += minutes;
+                rate = entry.client->hourly_rate_cents;
+            }
             else if (!entry.client || entry.client->hourly_rate_cents <= 0)
                 totals.unrated_minutes += minutes;
         }
@@ -73,8 +89,9 @@ EntryTotals entry_totals(const std::vector<EntryRow>& entries, const std::vector
         for (const EntryRow& entry : entries)
             add(entry);
     }
-    for (const auto& [client, minutes] : billable_by_client) {
-        if (const std::optional<InvoiceAmounts> amounts = invoice_amounts(minutes, client->hourly_rate_cents))
+    for (const auto& [client, minutes_and_rate] : billable_by_client) {
+        const auto& [minutes, rate] = minutes_and_rate;
+        if (const std::optional<InvoiceAmounts> amounts = invoice_amounts(minutes, rate))
             totals.amount_cents += amounts->excl_cents;
     }
     return totals;

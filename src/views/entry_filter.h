@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/entry_sums.h"
+#include "store/entry_blocks.h"
 #include "store/people.h"
 #include "store/rows.h"
 
@@ -54,7 +56,9 @@ struct EntryTotals {
 };
 
 // The totals of the entries at `places` in `entries`, or of every entry without places.
-EntryTotals entry_totals(const std::vector<EntryRow>& entries, const std::vector<std::uint32_t>* places = nullptr);
+EntryTotals entry_totals(const EntryList& entries, const std::vector<std::uint32_t>* places = nullptr);
+// The totals of every entry, from the sums the model keeps (the same figures as entry_totals over the list).
+EntryTotals kept_entry_totals(const EntrySums& sums);
 
 // "12 registraties · 30u 15m · 24u 00m facturabel · € 1.560,00".
 QString entry_totals_text(const EntryTotals& totals);

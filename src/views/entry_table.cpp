@@ -41,7 +41,7 @@ constexpr int MINIMUM_COLUMN_WIDTH = 50;
 
 } // namespace
 
-void EntryTableModel::set_entries(std::shared_ptr<const std::vector<EntryRow>> entries,
+void EntryTableModel::set_entries(std::shared_ptr<const EntryList> entries,
                                   std::optional<std::vector<std::uint32_t>> shown) {
     beginResetModel();
     entries_ = std::move(entries);
@@ -148,10 +148,10 @@ void EntryTable::paintEvent(QPaintEvent* event) {
 }
 
 void EntryTable::fill(std::vector<EntryRow> entries) {
-    model_->set_entries(std::make_shared<const std::vector<EntryRow>>(std::move(entries)));
+    model_->set_entries(std::make_shared<const EntryList>(std::move(entries)));
 }
 
-void EntryTable::fill(std::shared_ptr<const std::vector<EntryRow>> entries,
+void EntryTable::fill(std::shared_ptr<const EntryList> entries,
                       std::optional<std::vector<std::uint32_t>> shown) {
     model_->set_entries(std::move(entries), std::move(shown));
 }

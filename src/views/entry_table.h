@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/entry_blocks.h"
 #include "store/rows.h"
 
 #include <QAbstractTableModel>
@@ -22,7 +23,7 @@ public:
 
     // Replaces every row; no row stays selected. The list may be shared with other views. With `shown`, the
     // rows are those places in the list, in that order; without, the whole list.
-    void set_entries(std::shared_ptr<const std::vector<EntryRow>> entries,
+    void set_entries(std::shared_ptr<const EntryList> entries,
                      std::optional<std::vector<std::uint32_t>> shown = std::nullopt);
     // The entry of a row (0 ≤ row < rowCount()).
     const EntryRow& entry(int row) const {
@@ -39,7 +40,7 @@ public:
     static QString cell_text(const EntryRow& entry, int column);
 
 private:
-    std::shared_ptr<const std::vector<EntryRow>> entries_ = std::make_shared<const std::vector<EntryRow>>();
+    std::shared_ptr<const EntryList> entries_ = std::make_shared<const EntryList>();
     std::optional<std::vector<std::uint32_t>> shown_;
 };
 
@@ -53,7 +54,7 @@ public:
     explicit EntryTable(QWidget* parent = nullptr);
 
     void fill(std::vector<EntryRow> entries);
-    void fill(std::shared_ptr<const std::vector<EntryRow>> entries,
+    void fill(std::shared_ptr<const EntryList> entries,
               std::optional<std::vector<std::uint32_t>> shown = std::nullopt);
     // The id of the selected row's entry, or nothing without a selection.
     std::optional<qint64> selected_id() const;

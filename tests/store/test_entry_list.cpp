@@ -5,6 +5,7 @@
 
 #include "model/hours_model.h"
 #include "store/database.h"
+#include "store/import_batches.h"
 #include "store/entry_search.h"
 #include "store/paths.h"
 
@@ -59,6 +60,10 @@ QStringList lines(const std::vector<EntryRow>& rows) {
     for (const EntryRow& row : rows)
         result << line(row);
     return result;
+}
+
+QStringList lines(const EntryList& rows) {
+    return lines(rows.to_vector());
 }
 
 // The joined query itself, on a connection of its own.
@@ -143,6 +148,61 @@ class TestEntryList : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The list held in blocks gives the same rows in the same order as one sorted vector, through inserts
+    // (blocks split), erases (blocks emptied and dropped), lookups by place and by row, whatever the order of
+    // the writes.
+    void blocks_keep_the_list_in_order() {
+        QRandomGenerator random(1234);
+        const auto make_row = [&](qint64 id) {
+            EntryRow row;
+            row.id = id;
+            // Few dates and times, so that ties are broken by the id.
+            row.set_work_date(QStringLiteral("2024-06-%1").arg(1 + random.bounded(20), 2, 10, QLatin1Char('0')));
+            row.set_start_time(QStringLiteral("%1:00").arg(8 + random.bounded(3), 2, 10, QLatin1Char('0')));
+            row.plain_order = true;
+            return row;
+        };
+        std::vector<EntryRow> start;
+        for (qint64 id = 1; id <= 3000; ++id)
+            start.push_back(make_row(id));
+        std::sort(start.begin(), start.end(), listed_before);
+        std::vector<EntryRow> oracle = start;
+        EntryList list(std::move(start));
+        const auto ids = [](const auto& rows) {
+            std::vector<qint64> result;
+            for (const EntryRow& row : rows)
+                result.push_back(row.id);
+            return result;
+        };
+        qint64 next = 3001;
+        for (int step = 0; step < 6000; ++step) {
+            if (oracle.empty() || random.bounded(3) != 0) {
+                EntryRow row = make_row(next++);
+                const auto at = std::lower_bound(oracle.begin(), oracle.end(), row, listed_before);
+                const auto expected = static_cast<std::size_t>(at - oracle.begin());
+                oracle.insert(at, row);
+                QCOMPARE(list.insert(std::move(row)), expected);
+            } else {
+                const std::size_t place = random.bounded(static_cast<quint32>(oracle.size()));
+                QCOMPARE(list.place_of(oracle[place]), place);
+                QCOMPARE(list[place].id, oracle[place].id);
+                oracle.erase(oracle.begin() + static_cast<std::ptrdiff_t>(place));
+                list.erase(place);
+            }
+            QCOMPARE(list.size(), oracle.size());
+        }
+        QCOMPARE(ids(list), ids(oracle));
+        QVERIFY(oracle.size() > 2 * EntryList::MAX_BLOCK);
+        for (std::size_t place = 0; place < oracle.size(); place += 97)
+            QCOMPARE(list[place].id, oracle[place].id);
+        QCOMPARE(ids(list.first(5)), ids(std::vector<EntryRow>(oracle.begin(), oracle.begin() + 5)));
+        while (!list.empty())
+            list.erase(list.size() / 2);
+        QVERIFY(list.begin() == list.end());
+        list.insert(make_row(next));
+        QCOMPARE(list.front().id, next);
+    }
+
     void same_as_the_joined_query_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("read_by_pages");
@@ -412,6 +472,10 @@ private Q_SLOTS:
             std::function<void()> write;
             bool reads_all;
         };
+        qint64 batch_id = 0;
+        // A backup of the store as it was before every step, restored near the end.
+        const QString backup = QDir(folder.path()).filePath("before.db");
+        sql::Connection(db_path()).exec(("VACUUM INTO '" + backup + "'").toStdString().c_str());
         const std::vector<Step> steps = {
             {"a new entry at the top", [&] { model.add_entry(entry_values("2025-01-01", "08:00", "top")); }, false},
             {"a new entry tied in date and time with others",
@@ -438,10 +502,19 @@ private Q_SLOTS:
                  entry.end_time = "09:30";
                  entry.customer_name = "Nieuwe klant";
                  entry.task_description = "imported";
+                 entry.employee_name = "Jonas";
                  QVERIFY(model.write(HoursModel::Entries | HoursModel::Clients | HoursModel::Categories,
-                                     [&](Database& store) { return store.import_mobile_entry(entry); }));
+                                     [&](Database& store) {
+                                         ImportBatch batch(store, ImportSource::document, "Jonas");
+                                         const bool stored = store.import_mobile_entry(entry);
+                                         batch.add_entry("m-1");
+                                         batch.finish();
+                                         batch_id = batch.id();
+                                         return stored;
+                                     }));
              },
              false},
+            {"an import undone", [&] { QCOMPARE(model.undo_import(batch_id).removed, 1); }, false},
             {"several writes, one of them undone",
              [&] {
                  model.write(HoursModel::Entries, [&](Database& store) {
@@ -477,6 +550,11 @@ private Q_SLOTS:
             {"a client renamed: every row of it changes",
              [&] { model.update_client(1, "Acme NV", "BE0123456789", "a@acme.test", 7000); }, true},
             {"a client renamed by the case of a typed name", [&] { model.ensure_client("ACME NV"); }, true},
+            {"a backup restored",
+             [&] {
+                 QCOMPARE(model.restore(backup, clock.now()).outcome, RestoreOutcome::restored);
+             },
+             true},
             {"another program writes",
              [&] { sql::Connection(db_path()).exec("UPDATE entries SET description = 'elsewhere' WHERE id = 1"); },
              true},
@@ -494,6 +572,8 @@ private Q_SLOTS:
             model.check_outside_writes();
             QVERIFY2(model.read_whole_list() == step.reads_all, step.what);
             QVERIFY2(lines(*model.entries()) == lines(db.entries()), step.what);
+            // The kept sums equal a count over the store's list anew.
+            QVERIFY2(model.sums() == EntrySums::of(db.entries()), step.what);
         }
     }
 

@@ -34,7 +34,7 @@ struct CategoriesFixture : AppFixture {
 
     void refresh() {
         app->model().load();
-        view.refresh_projects(db().entries());
+        view.refresh_projects();
         view.layout()->activate();
         view.cards()->layout()->activate();
     }
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(f.project_id("Projectwerk"), work);
         QCOMPARE(f.db().projects().size(), std::size_t(3));
         // This view stands beside the window's own: it is redrawn as the window redraws that one.
-        f.view.refresh_projects(*f.app->model().entries());
+        f.view.refresh_projects();
         f.view.layout()->activate();
         QStringList names;
         for (QWidget* shown : f.cards())

@@ -27,7 +27,7 @@ struct CustomersFixture : AppFixture {
     // What the test wrote to the store read by the model, then the view drawn from it.
     void refresh() {
         app->model().load();
-        view.refresh_customers(db().entries());
+        view.refresh_customers();
     }
 
     // Selects the table row of the client with this name; false when it is not listed.

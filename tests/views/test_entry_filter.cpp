@@ -17,6 +17,9 @@ EntryRow row(const QString& date, const QString& start, const QString& end, int 
     entry.set_start_time(start);
     entry.set_end_time(end);
     entry.billable = billable;
+    // As the store reads them, an entry with a client has its id: here one per client object.
+    if (client)
+        entry.set_customer_id(reinterpret_cast<qintptr>(client.get()));
     entry.client = std::move(client);
     if (sender)
         entry.sender = share(EntrySender{sender, u""_s, u""_s, u""_s, true});
@@ -168,6 +171,17 @@ private Q_SLOTS:
         QCOMPARE(all.amount_cents, 12008 + 233);
         // The billable minutes in no amount: the client without rate's and those without client.
         QCOMPARE(all.unrated_minutes, 180 + 60);
+        // The model's kept sums give the same totals of the whole list, also after taking a row out again.
+        EntrySums sums = EntrySums::of(rows);
+        const auto same = [](const EntryTotals& a, const EntryTotals& b) {
+            return a.count == b.count && a.minutes == b.minutes && a.billable_minutes == b.billable_minutes &&
+                   a.amount_cents == b.amount_cents && a.unrated_minutes == b.unrated_minutes;
+        };
+        QVERIFY(same(kept_entry_totals(sums), all));
+        sums.count(rows[1], -1);
+        const std::vector<EntryRow> without_second = {rows[0], rows[2], rows[3], rows[4], rows[5], rows[6]};
+        QVERIFY(same(kept_entry_totals(sums), entry_totals(without_second)));
+        QVERIFY(sums == EntrySums::of(without_second));
         QCOMPARE(entry_totals_text(all), u"7 registraties  ·  6u 57m  ·  5u 57m facturabel  ·  € 122,41"_s);
 
         const std::vector<std::uint32_t> places = {2, 3};

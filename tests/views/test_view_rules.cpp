@@ -182,7 +182,7 @@ private Q_SLOTS:
             entry(1, 4, QStringLiteral("2030-01-01"), QStringLiteral("08:00"), QStringLiteral("18:00")),
             entry(1, std::nullopt, QStringLiteral("2030-01-01"), QStringLiteral("08:00"), QStringLiteral("18:00")),
         };
-        const std::vector<CustomerTableRow> rows = customer_table_rows(clients, entries);
+        const std::vector<CustomerTableRow> rows = customer_table_rows(clients, EntrySums::of(entries));
         QCOMPARE(rows.size(), std::size_t(3));
         QCOMPARE(rows[0].id, qint64(7));
         QCOMPARE(QStringList(rows[0].cells.begin(), rows[0].cells.end()),
@@ -238,7 +238,7 @@ private Q_SLOTS:
             entry(2, 5, QStringLiteral("2024-06-04"), QStringLiteral("08:00:00"), QStringLiteral("09:00")),
             entry(3, 5, QStringLiteral("4 juni"), QStringLiteral("08:00"), QStringLiteral("09:00")),
         };
-        const auto minutes = week_minutes_by_category(entries, week);
+        const auto minutes = week_minutes_by_category(EntrySums::of(entries), week);
         QCOMPARE(minutes.at(1), qint64(60 + 119));
         QCOMPARE(minutes.at(2), qint64(30));
         QVERIFY(!minutes.contains(3));

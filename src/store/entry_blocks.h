@@ -1,0 +1,90 @@
+#pragma once
+
+#include "store/rows.h"
+
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+// The entry list held in memory, newest first: a list of blocks of rows, so that a row put in or taken out
+// moves only the rows of its own block, never the whole list, and a long list never needs one allocation of
+// its whole size. A place (0 ≤ place < size()) reaches its row in a few steps.
+class EntryList {
+public:
+    // Rows a block holds at most before it is split; a list read whole is cut into blocks of half as many,
+    // which leaves every block room to grow.
+    static constexpr std::size_t MAX_BLOCK = 2048;
+
+    EntryList() = default;
+    EntryList(std::vector<EntryRow> rows); // NOLINT: a plain vector of rows is a list in its order
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const EntryRow& operator[](std::size_t place) const;
+    const EntryRow& front() const { return blocks_.front().front(); }
+    std::vector<EntryRow> to_vector() const;
+    std::vector<EntryRow> first(std::size_t count) const;
+
+    // Every row in the list was stored as ASCII text in its date and start (EntryRow::plain_order), so memory
+    // orders them as the store does.
+    bool plain_order() const { return plain_order_; }
+
+    void assign(std::vector<EntryRow> rows);
+    void clear() { assign({}); }
+    // The place at which `row` belongs (the first row not listed before it), or would belong.
+    std::size_t place_of(const EntryRow& row) const;
+    // Puts `row` in at its place (the list's order kept); its place.
+    std::size_t insert(EntryRow row);
+    // Takes out the row at `place`.
+    void erase(std::size_t place);
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = EntryRow;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const EntryRow*;
+        using reference = const EntryRow&;
+
+        const_iterator() = default;
+        reference operator*() const { return (*blocks_)[block_][at_]; }
+        pointer operator->() const { return &(*blocks_)[block_][at_]; }
+        const_iterator& operator++() {
+            if (++at_ == (*blocks_)[block_].size()) {
+                ++block_;
+                at_ = 0;
+            }
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return block_ == other.block_ && at_ == other.at_; }
+
+    private:
+        friend class EntryList;
+        const_iterator(const std::vector<std::vector<EntryRow>>* blocks, std::size_t block, std::size_t at)
+            : blocks_(blocks), block_(block), at_(at) {}
+        const std::vector<std::vector<EntryRow>>* blocks_ = nullptr;
+        std::size_t block_ = 0;
+        std::size_t at_ = 0;
+    };
+    const_iterator begin() const { return {&blocks_, 0, 0}; }
+    const_iterator end() const { return {&blocks_, blocks_.size(), 0}; }
+
+private:
+    // The block holding `place` and the place's offset in it.
+    std::pair<std::size_t, std::size_t> locate(std::size_t place) const;
+    void restart_from(std::size_t block);
+
+    std::vector<std::vector<EntryRow>> blocks_; // none empty
+    std::vector<std::size_t> starts_;           // the place of each block's first row
+    std::size_t size_ = 0;
+    bool plain_order_ = true;
+};
+
+// The list's order: newest first by work date, start time and id.
+bool listed_before(const EntryRow& a, const EntryRow& b);
