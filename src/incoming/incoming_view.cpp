@@ -131,15 +131,20 @@ IncomingView::IncomingView(const ViewContext& ctx, QWidget* parent) : QFrame(par
     fit_columns_to_width(table_, std::move(columns), 60);
     list->addWidget(table_, 1);
     column->addWidget(list_panel, 1);
-    refresh_mobile();
 }
 
 void IncomingView::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
-    refresh_mobile();
+    read_imports();
 }
 
 void IncomingView::refresh_mobile() {
+    // The list is read when the view is shown: a write elsewhere costs nothing here meanwhile.
+    if (isVisible())
+        read_imports();
+}
+
+void IncomingView::read_imports() {
     const QDateTime since = ctx_.clock.now().addDays(-IMPORTS_LISTED_DAYS);
     try {
         model_->set_entries(imported_entries(ctx_.db, timestamp_text(since)));

@@ -36,6 +36,7 @@ public:
     // Imports the hours document at `path`: false after a reported failure, else as import_whatsapp_message.
     bool import_document_path(const QString& path);
     // Reads the list anew from the store: the imported entries of the last IMPORTS_LISTED_DAYS days.
+    // Reads the recent imports anew while the view is shown (and whenever it is shown).
     void refresh_mobile();
     // Undoes the import of the selected line, after a question that names what goes and what stays. True
     // when entries were removed.
@@ -58,6 +59,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void read_imports();
     // Stores the entries of a payload read from a message or a document and reports the outcome.
     bool import_payload(const HoursPayload& read, ImportSource source);
     std::optional<qint64> selected_batch() const;

@@ -123,6 +123,14 @@ const DaySums* EntrySums::day(const QString& work_date) const {
     return found == days_.end() ? nullptr : &found->second;
 }
 
+std::pair<std::size_t, std::size_t> EntrySums::places_of_days(const QString& first, const QString& last) const {
+    // Newest first: the days after `last` come before.
+    std::size_t before = 0, inside = 0;
+    for (auto day = days_.rbegin(); day != days_.rend() && day->first >= first; ++day)
+        (day->first > last ? before : inside) += static_cast<std::size_t>(day->second.all.count);
+    return {before, before + inside};
+}
+
 const ClientSums* EntrySums::client(qint64 customer_id) const {
     const auto found = clients_.find(customer_id);
     return found == clients_.end() ? nullptr : &found->second;

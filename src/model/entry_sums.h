@@ -94,6 +94,9 @@ public:
         for (auto day = days_.lower_bound(first); day != days_.end() && day->first <= last; ++day)
             visit(day->first, day->second);
     }
+    // The places in the list of the entries whose date lies from `first` to `last` (texts compared as QStrings
+    // compare): right when the list is ordered by its date texts (EntryList::plain_order()).
+    std::pair<std::size_t, std::size_t> places_of_days(const QString& first, const QString& last) const;
     const ClientSums* client(qint64 customer_id) const;
     // The newest work date (the greatest text) of the client's entries; empty without entries.
     QString last_date(qint64 customer_id) const;

@@ -1,6 +1,7 @@
 #include "model/hours_model.h"
 
 #include "core/name_match.h"
+#include "model/kept_reports.h"
 
 #include "core/clock.h"
 #include "store/settings_keys.h"
@@ -111,9 +112,21 @@ void HoursModel::update_entry_list(const EntryChanges& changes, const std::vecto
                                                              sums_.count(row, sign);
                                                          }))) {
         // Only a list the page reader could read (whole-number ids, each once) is patched later.
-        std::optional<std::vector<EntryRow>> rows = db_.read_entry_list(QString(), 0);
-        list_patchable_ = rows.has_value();
-        entries_->assign(rows ? std::move(*rows) : db_.entries());
+        // The old rows go first, so that the old list and the new never take room at once. Should the read
+        // fail, the views are told of the empty list at once (they must not draw rows that are gone).
+        entries_->clear();
+        sums_.clear();
+        try {
+            std::optional<EntryList> rows = db_.read_whole_entry_list();
+            list_patchable_ = rows.has_value();
+            if (rows)
+                *entries_ = std::move(*rows);
+            else
+                entries_->assign(db_.entries());
+        } catch (...) {
+            Q_EMIT reloaded();
+            throw;
+        }
         sums_ = EntrySums::of(*entries_);
         read_whole_list_ = true;
     }
@@ -185,6 +198,37 @@ std::optional<QString> HoursModel::last_category_of(const QString& client_name) 
     if (last == entries_->end())
         return std::nullopt;
     return last->project_name();
+}
+
+// ---- the reports' figures
+
+WeekReport HoursModel::week_report(const QDate& day, const People& people) {
+    // What another window committed is taken in first, as the store's own figures would show it.
+    check_outside_writes();
+    if (std::optional<WeekReport> kept = kept_week_report(*entries_, sums_, day, people))
+        return std::move(*kept);
+    return ::week_report(db_, day, people);
+}
+
+std::vector<ClientMonthMinutes> HoursModel::month_clients(const QDate& first_day, const People& people) {
+    check_outside_writes();
+    if (auto kept = kept_month_clients(*entries_, sums_, first_day, people))
+        return std::move(*kept);
+    return ::month_clients(db_, first_day, people);
+}
+
+std::vector<MonthMinutes> HoursModel::month_series(const QDate& last_month, int count, const People& people) {
+    check_outside_writes();
+    if (auto kept = kept_month_series(*entries_, sums_, last_month, count, people))
+        return std::move(*kept);
+    return ::month_series(db_, last_month, count, people);
+}
+
+std::vector<QString> HoursModel::senders() {
+    check_outside_writes();
+    if (entries_->plain_order())
+        return sums_.sender_names();
+    return ::senders(db_);
 }
 
 bool HoursModel::check_outside_writes() {

@@ -5,6 +5,8 @@
 #include "store/database.h"
 #include "store/entry_blocks.h"
 #include "store/import_batches.h"
+#include "store/people.h"
+#include "store/report_figures.h"
 #include "store/rows.h"
 
 #include <QDateTime>
@@ -59,6 +61,13 @@ public:
     // names); nothing when the client has none.
     std::optional<QString> last_category_of(const QString& client_name) const;
     const std::vector<CategoryRow>& categories() const { return categories_; }
+
+    // ---- the reports' figures: from the list and its sums where they can tell, else from the store (SQL)
+    WeekReport week_report(const QDate& day, const People& people);
+    std::vector<ClientMonthMinutes> month_clients(const QDate& first_day, const People& people);
+    std::vector<MonthMinutes> month_series(const QDate& last_month, int count, const People& people);
+    // The names of the people who sent entries, sorted.
+    std::vector<QString> senders();
 
     // ---- outside writes
     // True (and everything read anew, reloaded() sent) when another connection committed since the last look.

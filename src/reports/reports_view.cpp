@@ -1,5 +1,7 @@
 #include "reports/reports_view.h"
 
+#include "model/hours_model.h"
+
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/language.h"
@@ -343,7 +345,7 @@ void ReportsView::update_people_choices() {
     people_choices_ = {People::everyone(), People::own()};
     QStringList texts = {T(QStringLiteral("Iedereen"), QStringLiteral("Everyone")),
                          T(QStringLiteral("Eigen uren"), QStringLiteral("Own hours"))};
-    for (const QString& name : senders(ctx_.db)) {
+    for (const QString& name : ctx_.model.senders()) {
         people_choices_.push_back(People::of(name));
         texts << name;
     }
@@ -427,7 +429,7 @@ void ReportsView::show_figures() {
 
 void ReportsView::show_week() {
     period_->setText(week_title(monday_));
-    const WeekReport report = week_report(ctx_.db, monday_, people());
+    const WeekReport report = ctx_.model.week_report(monday_, people());
     stats_.at(QStringLiteral("week_total"))->setText(duration(report.total.total()));
     stats_.at(QStringLiteral("week_billable"))->setText(duration(report.total.billable));
     stats_.at(QStringLiteral("week_other"))->setText(duration(report.total.other));
@@ -473,7 +475,7 @@ void ReportsView::show_week() {
 void ReportsView::show_month() {
     period_->setText(month_title(month_));
     const People chosen = people();
-    month_rows_ = month_clients(ctx_.db, month_, chosen);
+    month_rows_ = ctx_.model.month_clients(month_, chosen);
     const MonthTotals totals = month_totals(month_rows_);
     stats_.at(QStringLiteral("month_total"))->setText(duration(totals.minutes));
     stats_.at(QStringLiteral("month_billable"))->setText(duration(totals.billable_minutes));
@@ -505,7 +507,7 @@ void ReportsView::show_month() {
     month_unrated_->setVisible(totals.unrated_minutes > 0);
     fit_height(month_table_);
 
-    const std::vector<MonthMinutes> series = month_series(ctx_.db, month_, MONTHS_IN_CHART, chosen);
+    const std::vector<MonthMinutes> series = ctx_.model.month_series(month_, MONTHS_IN_CHART, chosen);
     std::vector<BarChart::Bar> bars;
     bool any = false;
     for (const MonthMinutes& month : series) {

@@ -92,6 +92,8 @@ public:
     // list); nothing when the store holds something only the joined query reads correctly. `pattern` is the
     // LIKE pattern itself; project 0 means every category.
     std::optional<std::vector<EntryRow>> read_entry_list(const QString& pattern, qint64 project_id);
+    // The same for the whole list, read straight into the blocks the window holds it in.
+    std::optional<EntryList> read_whole_entry_list();
     // One entry as entries() gives it, read by id; nothing when there is none (or entries() leaves it out).
     std::optional<EntryRow> entry(qint64 id);
     // Puts the entries with these ids into `list` (as entries() gave it) in their places, read anew by id; an
@@ -132,6 +134,8 @@ private:
     void create_schema();
     void read_joined_rows(sql::Statement& query, std::vector<EntryRow>& rows);
     std::vector<EntryRow> entries_by_id(const std::vector<qint64>& ids);
+    // read_entry_list(); with `whole` (the whole list only) the rows go into it and the result is empty.
+    std::optional<std::vector<EntryRow>> read_listed(const QString& pattern, qint64 project_id, EntryList* whole);
     // The entry as the user saw it, inside the write transaction: written, changed or gone.
     SeenWrite check_seen_entry(const EntryRow& seen);
     // The first client by id whose VAT number normalises to `key`, active or not.

@@ -18,7 +18,7 @@ void EntryList::assign(std::vector<EntryRow> rows) {
     starts_.clear();
     size_ = rows.size();
     plain_order_ = std::all_of(rows.begin(), rows.end(), [](const EntryRow& row) { return row.plain_order; });
-    constexpr std::size_t cut = MAX_BLOCK / 2;
+    constexpr std::size_t cut = FILL_BLOCK;
     blocks_.reserve((rows.size() + cut - 1) / cut);
     for (std::size_t first = 0; first < rows.size(); first += cut) {
         const std::size_t count = std::min(cut, rows.size() - first);
@@ -27,6 +27,17 @@ void EntryList::assign(std::vector<EntryRow> rows) {
         std::move(rows.begin() + static_cast<std::ptrdiff_t>(first),
                   rows.begin() + static_cast<std::ptrdiff_t>(first + count), std::back_inserter(block));
         blocks_.push_back(std::move(block));
+        starts_.push_back(first);
+    }
+}
+
+void EntryList::assign_empty_rows(std::size_t count) {
+    blocks_.clear();
+    starts_.clear();
+    size_ = count;
+    blocks_.reserve((count + FILL_BLOCK - 1) / FILL_BLOCK);
+    for (std::size_t first = 0; first < count; first += FILL_BLOCK) {
+        blocks_.emplace_back(std::min(FILL_BLOCK, count - first));
         starts_.push_back(first);
     }
 }
@@ -40,6 +51,13 @@ std::pair<std::size_t, std::size_t> EntryList::locate(std::size_t place) const {
 const EntryRow& EntryList::operator[](std::size_t place) const {
     const auto [block, at] = locate(place);
     return blocks_[block][at];
+}
+
+EntryList::const_iterator EntryList::at(std::size_t place) const {
+    if (place >= size_)
+        return end();
+    const auto [block, offset] = locate(place);
+    return {&blocks_, block, offset};
 }
 
 std::vector<EntryRow> EntryList::to_vector() const {

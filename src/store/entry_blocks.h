@@ -15,6 +15,7 @@ public:
     // Rows a block holds at most before it is split; a list read whole is cut into blocks of half as many,
     // which leaves every block room to grow.
     static constexpr std::size_t MAX_BLOCK = 2048;
+    static constexpr std::size_t FILL_BLOCK = MAX_BLOCK / 2;
 
     EntryList() = default;
     EntryList(std::vector<EntryRow> rows); // NOLINT: a plain vector of rows is a list in its order
@@ -31,6 +32,19 @@ public:
     bool plain_order() const { return plain_order_; }
 
     void assign(std::vector<EntryRow> rows);
+    // For a reader that places rows anywhere: `count` empty rows to fill through row_to_fill() (only until
+    // the next other change), then erase_if() to drop the rows that stayed empty. Sets plain_order() anew.
+    void assign_empty_rows(std::size_t count);
+    EntryRow& row_to_fill(std::size_t place) { return blocks_[place / FILL_BLOCK][place % FILL_BLOCK]; }
+    template <typename Drop> void erase_if(Drop drop) {
+        for (std::vector<EntryRow>& block : blocks_)
+            std::erase_if(block, drop);
+        std::erase_if(blocks_, [](const std::vector<EntryRow>& block) { return block.empty(); });
+        restart_from(0);
+        plain_order_ = true;
+        for (const EntryRow& row : *this)
+            plain_order_ = plain_order_ && row.plain_order;
+    }
     void clear() { assign({}); }
     // The place at which `row` belongs (the first row not listed before it), or would belong.
     std::size_t place_of(const EntryRow& row) const;
@@ -73,6 +87,8 @@ public:
         std::size_t at_ = 0;
     };
     const_iterator begin() const { return {&blocks_, 0, 0}; }
+    // The row at `place` (size(): the end).
+    const_iterator at(std::size_t place) const;
     const_iterator end() const { return {&blocks_, blocks_.size(), 0}; }
 
 private:

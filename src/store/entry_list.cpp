@@ -298,6 +298,18 @@ qint64 Database::data_version() {
 // that query could treat differently (an id or a reference that is not a whole number, an id twice) gives
 // nothing back, and the caller runs the joined query instead.
 std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pattern, qint64 project_id) {
+    return read_listed(pattern, project_id, nullptr);
+}
+
+std::optional<EntryList> Database::read_whole_entry_list() {
+    EntryList list;
+    if (!read_listed(QString(), 0, &list))
+        return std::nullopt;
+    return list;
+}
+
+std::optional<std::vector<EntryRow>> Database::read_listed(const QString& pattern, qint64 project_id,
+                                                           EntryList* whole) {
     const sql::ReadSnapshot snapshot(connection_);
 
     std::unordered_map<qint64, SharedValue<EntryCategory>> categories;
@@ -360,6 +372,7 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
     // The search condition is the joined query's without lower(): SQLite's lower() changes only ASCII letters
     // and its LIKE already ignores their case, so both find the same rows, this one without copying texts.
     const bool everything = pattern.isEmpty() && project_id == 0;
+    Q_ASSERT(!whole || everything);
     // The same columns either way; the client join is only needed for the search condition.
     static const std::string every_entry =
         "SELECT e.id, e.project_id, e.work_date, e.start_time, e.end_time, e.description, e.billable, e.created_at,"
@@ -379,8 +392,11 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
         query->bind(":project", project_id);
     }
 
-    // The whole list is placed straight where it belongs; a filtered one is gathered first, then put in order.
-    std::vector<EntryRow> rows(everything ? listed : 0);
+    // The whole list is placed straight where it belongs (in the blocks of `whole` when given, so that the
+    // rows never stand in two places at once); a filtered one is gathered first, then put in order.
+    std::vector<EntryRow> rows(everything && !whole ? listed : 0);
+    if (whole)
+        whole->assign_empty_rows(listed);
     std::vector<std::pair<std::size_t, std::size_t>> gathered; // (place in the list, index in rows)
     std::size_t read_count = 0;
     EntryReader reader;
@@ -401,7 +417,9 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
         if (category == categories.end())
             continue;
         EntryRow* entry = nullptr;
-        if (everything) {
+        if (whole) {
+            entry = &whole->row_to_fill(place);
+        } else if (everything) {
             entry = &rows[place];
         } else {
             gathered.emplace_back(place, rows.size());
@@ -427,6 +445,8 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
         return ordered;
     }
     // Places of entries left out (their category no longer exists) are still empty: close them up.
+    if (whole)
+        whole->erase_if([](const EntryRow& entry) { return !entry.category; });
     std::erase_if(rows, [](const EntryRow& entry) { return !entry.category; });
     return rows;
 }

@@ -30,6 +30,9 @@ struct IncomingFixture {
             view = new IncomingView(app.app->context(), app.app.get());
             QObject::connect(view, &IncomingView::changed, app.app.get(), &HoursApp::refresh_all);
         }
+        // The user works in the view: the window is open on it (a hidden view reads its list when shown).
+        app.app->show_view(QStringLiteral("mobile"));
+        app.app->show();
     }
 
     ScriptedPrompter& prompter() { return app.prompter; }

@@ -179,6 +179,9 @@ private Q_SLOTS:
         f.app.app.reset();
         f.app.app = std::make_unique<HoursApp>(db_path(), f.app.clock, f.app.prompter);
         f.view = f.app.app->incoming_view();
+        QCOMPARE(shown(), QStringList()); // read when the user opens the view
+        f.app.app->show_view(QStringLiteral("mobile"));
+        f.app.app->show();
         QCOMPARE(shown(), before);
         QCOMPARE(f.view->model()->index(0, 7).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Document van Jan, 1 registratie(s)"));

@@ -1,6 +1,8 @@
 // The report figures read with SQL aggregates: the SQL duration against the program's own, weeks, months and
 // the twelve-month series, whose hours (everyone, own, one sender), and the store's list as the oracle.
 #include "core/times.h"
+#include "model/hours_model.h"
+#include "model/kept_reports.h"
 #include "store/report_figures.h"
 #include "support/store_fixture.h"
 
@@ -19,6 +21,45 @@ void sent_by(Database& db, const QString& description, const QString& sender) {
     update->bind(":sender", sender);
     update->bind(":d", description);
     update->run();
+}
+
+QString split(const MinuteSplit& minutes) {
+    return QStringLiteral("%1+%2").arg(minutes.billable).arg(minutes.other);
+}
+
+// Every figure of a week report as text, so that two reports compare in full.
+QStringList described(const WeekReport& report) {
+    QStringList lines{report.monday.toString(Qt::ISODate), split(report.total), QString::number(report.entry_count)};
+    for (const MinuteSplit& day : report.days)
+        lines << "day " + split(day);
+    for (const auto* named : {&report.clients, &report.categories}) {
+        for (const NamedMinutes& row : *named)
+            lines << QStringLiteral("%1 %2 %3 %4")
+                         .arg(row.id ? QString::number(*row.id) : "-", row.name, row.color, split(row.minutes));
+    }
+    for (const DayCategoryMinutes& stack : report.stacks)
+        lines << QStringLiteral("stack %1 %2 %3 %4").arg(stack.day).arg(stack.project_id).arg(stack.color).arg(stack.minutes);
+    return lines;
+}
+
+QStringList described(const std::vector<ClientMonthMinutes>& rows) {
+    QStringList lines;
+    for (const ClientMonthMinutes& row : rows)
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                     .arg(row.customer_id ? QString::number(*row.customer_id) : "-", row.name, row.vat_number)
+                     .arg(row.hourly_rate_cents)
+                     .arg(row.minutes)
+                     .arg(row.billable_minutes)
+                     .arg(row.billed_minutes)
+                     .arg(row.entry_count);
+    return lines;
+}
+
+QStringList described(const std::vector<MonthMinutes>& months) {
+    QStringList lines;
+    for (const MonthMinutes& month : months)
+        lines << month.first_day.toString(Qt::ISODate) + " " + split(month.minutes);
+    return lines;
 }
 
 qint64 sum_days(const WeekReport& report) {
@@ -281,6 +322,83 @@ private Q_SLOTS:
         }
         QCOMPARE(lines, month);
         QCOMPARE(line_senders, senders);
+    }
+
+    // The window's figures come from the list it holds and its kept sums; they must be the store's SQL figures
+    // in full and in the same order, for every week, month and whose hours, also after writes through the
+    // window and another program's. Clients differ in letter case only, one was deleted under its entries,
+    // entries are billed, sent, without client, on a date that does not exist, at odd times.
+    void kept_figures_are_the_stores() {
+        StoreFixture store;
+        Database& db = *store.db;
+        std::vector<qint64> clients = {db.add_customer("acme", "BE1", "", 6500), db.add_customer("Acme B", "", "", 0),
+                                       db.add_customer("ACME C", "", "", 1999), db.add_customer("Zeta")};
+        db.add_project("Ontwerp", "#123456");
+        std::mt19937 random(11);
+        const QStringList times = {"08:00", "09:15", "9:30", "12:00", "17:45", "xx", "", "23:59", "07:00"};
+        const auto add_some = [&](int count, int first) {
+            sql::Transaction batch = db.write_batch();
+            for (int i = first; i < first + count; ++i) {
+                const QDate day = QDate(2024, 11, 1).addDays(static_cast<int>(random() % 150));
+                const QString date = i % 97 == 0 ? u"2025-02-30"_s : day.toString(Qt::ISODate);
+                const std::optional<qint64> client =
+                    random() % 5 == 0 ? std::nullopt : std::optional<qint64>(clients[random() % clients.size()]);
+                db.add_entry(store.entry(date, times[static_cast<int>(random() % times.size())],
+                                         times[static_cast<int>(random() % times.size())], QString::number(i),
+                                         1 + static_cast<qint64>(random() % 3), client,
+                                         static_cast<int>(random() % 2)));
+            }
+            batch.commit();
+        };
+        add_some(600, 0);
+        for (int i = 0; i < 600; i += 4)
+            sent_by(db, QString::number(i), i % 8 ? u"Piet"_s : u"Jan"_s);
+        db.connection().exec("UPDATE entries SET billit_order_id = 77 WHERE id % 5 = 0");
+        db.connection().exec("UPDATE entries SET billit_order_id = '0' WHERE id % 7 = 0");
+        db.connection().exec("DELETE FROM customers WHERE name = 'Zeta'");
+
+        HoursModel model(db, store.clock);
+        model.load();
+        const auto compare_all = [&](const char* when) {
+            const std::vector<People> everyone = {People::everyone(), People::own(), People::of(u"Piet"_s),
+                                                  People::of(u"Niemand"_s)};
+            for (const People& people : everyone) {
+                for (QDate monday(2024, 10, 28); monday < QDate(2025, 4, 7); monday = monday.addDays(7)) {
+                    const std::optional<WeekReport> kept =
+                        kept_week_report(*model.entries(), model.sums(), monday.addDays(2), people);
+                    QVERIFY2(kept, when);
+                    QCOMPARE(described(*kept), described(week_report(db, monday.addDays(2), people)));
+                }
+                for (QDate month(2024, 10, 1); month < QDate(2025, 5, 1); month = month.addMonths(1)) {
+                    const auto kept = kept_month_clients(*model.entries(), model.sums(), month.addDays(9), people);
+                    QVERIFY2(kept, when);
+                    QCOMPARE(described(*kept), described(month_clients(db, month.addDays(9), people)));
+                }
+                const auto series = kept_month_series(*model.entries(), model.sums(), QDate(2025, 4, 1), 12, people);
+                QVERIFY2(series, when);
+                QCOMPARE(described(*series), described(month_series(db, QDate(2025, 4, 1), 12, people)));
+            }
+        };
+        compare_all("read whole");
+        // Writes through the window: the sums follow them.
+        model.add_entry(store.entry("2025-01-15", "09:00", "12:30", "nieuw", 2, clients[0], 1));
+        const EntryRow first = *db.entry(1);
+        model.update_entry(first, store.entry("2024-12-02", "08:00", "10:00", "verplaatst", 3, clients[2], 0));
+        const EntryRow second = *db.entry(2);
+        model.delete_entry(second);
+        model.mark_entries_billed({3, 4, 6}, 912);
+        compare_all("after the window's writes");
+        // Another program's writes: the figures take them in first.
+        sql::Connection(db_path()).exec("UPDATE entries SET billable = 0 WHERE id % 3 = 0");
+        QCOMPARE(described(model.week_report(QDate(2024, 12, 4), People::everyone())),
+                 described(week_report(db, QDate(2024, 12, 4), People::everyone())));
+        compare_all("after another program wrote");
+        // A date that is not ASCII text: only the store knows the order, and the store answers.
+        sql::Connection(db_path()).exec("UPDATE entries SET work_date = '２０２４-12-02' WHERE id = 10");
+        model.check_outside_writes();
+        QVERIFY(!kept_week_report(*model.entries(), model.sums(), QDate(2024, 12, 2), People::everyone()));
+        QCOMPARE(described(model.week_report(QDate(2024, 12, 2), People::everyone())),
+                 described(week_report(db, QDate(2024, 12, 2), People::everyone())));
     }
 
     // Many random entries, odd times among them: the SQL figures equal the entry list summed in C++ with the
