@@ -25,6 +25,23 @@ public:
     const EntryRow& operator[](std::size_t place) const;
     const EntryRow& front() const { return blocks_.front().front(); }
     std::vector<EntryRow> to_vector() const;
+    // Visits the rows at `places` in their order; places in ascending order cost one step each beyond the
+    // blocks passed.
+    template <typename Places, typename Visit> void each_at(const Places& places, Visit visit) const {
+        std::size_t block = 0;
+        std::size_t previous = 0;
+        for (const auto place : places) {
+            const auto at = static_cast<std::size_t>(place);
+            if (at < previous || blocks_.empty()) {
+                visit((*this)[at]);
+            } else {
+                while (block + 1 < blocks_.size() && starts_[block + 1] <= at)
+                    ++block;
+                visit(blocks_[block][at - starts_[block]]);
+            }
+            previous = at;
+        }
+    }
     std::vector<EntryRow> first(std::size_t count) const;
 
     // Every row in the list was stored as ASCII text in its date and start (EntryRow::plain_order), so memory

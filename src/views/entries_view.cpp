@@ -250,7 +250,7 @@ void EntriesView::refresh_entries(const std::shared_ptr<const EntryList>& all_en
     if (all_entries) {
         // The list may have changed in place: what an earlier search found no longer counts.
         all_entries_ = all_entries;
-        last_found_.reset();
+        found_.clear();
         update_people_choices(ctx_.model.sums().sender_names());
     } else if (!all_entries_) {
         update_people_choices(senders(ctx_.db));
@@ -267,29 +267,52 @@ void EntriesView::refresh_entries(const std::shared_ptr<const EntryList>& all_en
     if (all_entries_) {
         std::optional<std::vector<std::uint32_t>> found;
         if (searched) {
-            // Typing on narrows what the previous text found: only those entries are looked at again.
-            const std::vector<std::uint32_t>* within = nullptr;
-            if (last_found_ && last_found_->project_id == project_id && narrows_search(last_found_->search, search))
-                within = &last_found_->places;
-            found = find_entries(*all_entries_, search, project_id, within);
-            if (found)
-                last_found_ = FoundEntries{search, project_id, *found};
+            const auto same = std::find_if(found_.rbegin(), found_.rend(), [&](const FoundEntries& kept) {
+                return kept.project_id == project_id && kept.search == search;
+            });
+            if (same != found_.rend()) {
+                // A text searched before (a backspace back to it): its places still hold.
+                FoundEntries again = std::move(*same);
+                found_.erase(std::next(same).base());
+                found = again.places;
+                found_.push_back(std::move(again));
+            } else {
+                // Typing on narrows what a shorter text found: only those entries are looked at again.
+                const std::vector<std::uint32_t>* within = nullptr;
+                for (auto kept = found_.rbegin(); kept != found_.rend() && !within; ++kept) {
+                    if (kept->project_id == project_id && narrows_search(kept->search, search))
+                        within = &kept->places;
+                }
+                found = find_entries(*all_entries_, search, project_id, within);
+                if (found) {
+                    if (found_.size() == KEPT_SEARCHES)
+                        found_.erase(found_.begin());
+                    found_.push_back(FoundEntries{search, project_id, *found, std::nullopt});
+                }
+            }
         }
         if (found || !searched) {
             if (entry_filter_.everything()) {
-                // The whole list's totals are kept by the model; a search adds up what it found.
-                show_totals(found ? entry_totals(*all_entries_, &*found) : kept_entry_totals(ctx_.model.sums()));
+                // The whole list's totals are kept by the model; a search adds up what it found, once.
+                if (!found) {
+                    show_totals(kept_entry_totals(ctx_.model.sums()));
+                } else {
+                    FoundEntries& kept = found_.back();
+                    if (!kept.totals)
+                        kept.totals = entry_totals(*all_entries_, &*found);
+                    show_totals(*kept.totals);
+                }
                 table_->fill(all_entries_, std::move(found));
                 return;
             }
             std::vector<std::uint32_t> shown;
-            const auto take = [&](std::uint32_t at) {
-                if (entry_filter_.takes((*all_entries_)[at]))
-                    shown.push_back(at);
-            };
             if (found) {
-                for (const std::uint32_t at : *found)
-                    take(at);
+                std::size_t next = 0;
+                all_entries_->each_at(*found, [&](const EntryRow& entry) {
+                    if (entry_filter_.takes(entry))
+                        shown.push_back((*found)[next]);
+                    ++next;
+                });
             } else {
                 std::uint32_t at = 0;
                 for (const EntryRow& entry : *all_entries_) {
@@ -303,7 +326,7 @@ void EntriesView::refresh_entries(const std::shared_ptr<const EntryList>& all_en
             return;
         }
     }
-    last_found_.reset();
+    found_.clear();
     std::vector<EntryRow> rows = ctx_.db.entries(search, project_id);
     std::erase_if(rows, [this](const EntryRow& entry) { return !entry_filter_.takes(entry); });
     show_totals(entry_totals(rows));

@@ -85,11 +85,14 @@ private:
     QPushButton* invoicing_action_button_ = nullptr;
     std::shared_ptr<const EntryList> all_entries_;
     std::vector<CategoryRow> categories_; // the filter's choices after the first
-    // What the last search in the kept list found, until the list changes.
+    // What the last searches in the kept list found, until the list changes, newest last: typing on narrows
+    // the latest, a backspace takes back an earlier one without searching.
     struct FoundEntries {
         QString search;
         std::optional<qint64> project_id;
         std::vector<std::uint32_t> places;
+        std::optional<EntryTotals> totals; // of every place, once asked
     };
-    std::optional<FoundEntries> last_found_;
+    static constexpr std::size_t KEPT_SEARCHES = 12;
+    std::vector<FoundEntries> found_;
 };

@@ -83,8 +83,7 @@ EntryTotals entry_totals(const EntryList& entries, const std::vector<std::uint32
         }
     };
     if (places) {
-        for (const std::uint32_t at : *places)
-            add(entries[at]);
+        entries.each_at(*places, add);
     } else {
         for (const EntryRow& entry : entries)
             add(entry);

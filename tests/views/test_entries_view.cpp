@@ -1,6 +1,7 @@
 // The entry dialog, the entry table and the entries view, driven as a user would through their widgets.
 #include "invoicing/csv_export.h"
 #include "support/app_fixture.h"
+#include "model/hours_model.h"
 #include "views/entries_view.h"
 #include "views/entry_dialog.h"
 #include "views/entry_table.h"
@@ -254,6 +255,46 @@ private Q_SLOTS:
         fixture.app->entries_view()->search_field()->setText("zzz");
         fixture.app->entries_view()->refresh_entries();
         QCOMPARE(table->model()->rowCount(), 0);
+    }
+
+    // Searches typed earlier are kept until the list changes: backspacing back to one shows what the store
+    // finds for that text, with its totals, and a write in between makes every kept search count for nothing.
+    void backspace_takes_back_what_the_store_finds() {
+        AppFixture fixture([](Database& db) {
+            const qint64 acme = db.add_customer("Acme", "", "", 6000);
+            db.add_entry(values("2024-06-03", "09:00", "10:00", "acme werk", 1, acme));
+            db.add_entry(values("2024-06-04", "09:00", "10:30", "admin acme", 3));
+            db.add_entry(values("2024-06-05", "09:00", "09:45", "admin", 3, acme));
+            db.add_entry(values("2024-06-06", "09:00", "11:00", "bouw", 1));
+        });
+        EntriesView* view = fixture.app->entries_view();
+        EntryTable* table = view->table();
+        const auto check = [&](const char* when) {
+            const QString search = view->search_field()->text();
+            QStringList expected;
+            const std::vector<EntryRow> found = fixture.db().entries(search);
+            for (const EntryRow& entry : found)
+                expected << entry.description();
+            QVERIFY2(column(table, EntryTableModel::Description) == expected, when);
+            const QString totals = search.isEmpty() ? entry_totals_text(kept_entry_totals(EntrySums::of(found)))
+                                                    : entry_totals_text(entry_totals(found));
+            QVERIFY2(view->totals_line()->text() == totals, when);
+        };
+        QTest::keyClicks(view->search_field(), "adm");
+        check("typed");
+        QTest::keyClick(view->search_field(), Qt::Key_Backspace);
+        check("back to ad");
+        QTest::keyClick(view->search_field(), Qt::Key_Backspace);
+        check("back to a");
+        // A write through the window changes the list: what was found before counts no more.
+        fixture.app->model().add_entry(values("2024-06-07", "08:00", "09:00", "ad hoc", 1));
+        fixture.app->model().add_entry(values("2024-06-08", "08:00", "09:00", "advies", 1));
+        check("after two new entries");
+        QTest::keyClicks(view->search_field(), "d");
+        check("typed again");
+        QTest::keyClick(view->search_field(), Qt::Key_Backspace);
+        QTest::keyClick(view->search_field(), Qt::Key_Backspace);
+        check("empty");
     }
 
     void search_and_filter_combine_and_survive_refreshes() {
