@@ -95,8 +95,8 @@ void EntrySums::count(const EntryRow& row, int sign) {
     DaySums::Client& client = cell_of(day.clients, [&](const DaySums::Client& c) { return c.customer_id == customer; });
     client.customer_id = customer;
     client.count += sign;
-    DaySums::Sender& by_sender = cell_of(
-        day.senders, [&](const DaySums::Sender& s) { return s.sender == sender && s.billable == billable; });
+    DaySums::Sender& by_sender =
+        cell_of(day.senders, [&](const DaySums::Sender& s) { return s.sender == sender && s.billable == billable; });
     by_sender.sender = sender;
     by_sender.billable = billable;
     by_sender.minutes += sign * minutes;

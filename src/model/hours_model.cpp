@@ -107,10 +107,9 @@ void HoursModel::update_entry_list(const EntryChanges& changes, const std::vecto
     list_stale_ = true;
     read_whole_list_ = false;
     const bool nothing_written = listed.empty() && changes.added.empty();
-    if (!patchable || (!nothing_written && !db_.patch_entry_list(*entries_, listed, changes.added, seen,
-                                                         [this](const EntryRow& row, int sign) {
-                                                             sums_.count(row, sign);
-                                                         }))) {
+    if (!patchable || (!nothing_written &&
+                       !db_.patch_entry_list(*entries_, listed, changes.added, seen,
+                                             [this](const EntryRow& row, int sign) { sums_.count(row, sign); }))) {
         // Only a list the page reader could read (whole-number ids, each once) is patched later.
         // The old rows go first, so that the old list and the new never take room at once. Should the read
         // fail, the views are told of the empty list at once (they must not draw rows that are gone).

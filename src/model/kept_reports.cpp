@@ -23,7 +23,9 @@ void each_entry(const EntryList& entries, const EntrySums& sums, const QDate& fi
 
 // SQLite's order of two texts under COLLATE NOCASE: their UTF-8 bytes, ASCII letters folded to lower case.
 int nocase_order(const QByteArray& a, const QByteArray& b) {
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c); };
+    const auto fold = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
+    };
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
         if (fold(a[i]) != fold(b[i]))
@@ -141,17 +143,18 @@ std::optional<std::vector<MonthMinutes>> kept_month_series(const EntryList& entr
     for (int i = 0; i < count; ++i)
         months.push_back(MonthMinutes{first.addMonths(i), {}});
     // The sums of the days: each day's minutes per sender and billable or not.
-    sums.each_day(date_text(first), date_text(last.addMonths(1).addDays(-1)), [&](const QString& text, const DaySums& day) {
-        if (!is_stored_date(text))
-            return;
-        const QDate date = QDate::fromString(text, Qt::ISODate);
-        const int index = (date.year() - first.year()) * 12 + date.month() - first.month();
-        if (index < 0 || index >= count)
-            return;
-        for (const DaySums::Sender& cell : day.senders) {
-            if (sums.takes_sender(cell.sender, people))
-                months[static_cast<std::size_t>(index)].minutes.add(cell.billable, cell.minutes);
-        }
-    });
+    sums.each_day(date_text(first), date_text(last.addMonths(1).addDays(-1)),
+                  [&](const QString& text, const DaySums& day) {
+                      if (!is_stored_date(text))
+                          return;
+                      const QDate date = QDate::fromString(text, Qt::ISODate);
+                      const int index = (date.year() - first.year()) * 12 + date.month() - first.month();
+                      if (index < 0 || index >= count)
+                          return;
+                      for (const DaySums::Sender& cell : day.senders) {
+                          if (sums.takes_sender(cell.sender, people))
+                              months[static_cast<std::size_t>(index)].minutes.add(cell.billable, cell.minutes);
+                      }
+                  });
     return months;
 }

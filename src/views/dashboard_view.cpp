@@ -353,8 +353,8 @@ void DashboardView::refresh_dashboard(const EntryList& entries, const EntrySums&
     stats_.at(QStringLiteral("billable"))->setText(format_minutes(figures.billable_minutes));
     stats_.at(QStringLiteral("projects"))->setText(QString::number(figures.category_count));
     const std::pair<const char*, qint64> sent_parts[] = {{"today", figures.today_sent_minutes},
-                                                      {"week", figures.week_sent_minutes},
-                                                      {"billable", figures.billable_sent_minutes}};
+                                                         {"week", figures.week_sent_minutes},
+                                                         {"billable", figures.billable_sent_minutes}};
     for (const auto& [key, minutes] : sent_parts) {
         QLabel* line = sent_parts_.at(QLatin1String(key));
         line->setText(

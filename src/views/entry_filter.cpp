@@ -77,8 +77,7 @@ EntryTotals entry_totals(const EntryList& entries, const std::vector<std::uint32
                 auto& [sum, rate] = billable_by_client[*entry.customer_id()];
                 sum += minutes;
                 rate = entry.client->hourly_rate_cents;
-            }
-            else if (!entry.client || entry.client->hourly_rate_cents <= 0)
+            } else if (!entry.client || entry.client->hourly_rate_cents <= 0)
                 totals.unrated_minutes += minutes;
         }
     };

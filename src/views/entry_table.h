@@ -54,8 +54,7 @@ public:
     explicit EntryTable(QWidget* parent = nullptr);
 
     void fill(std::vector<EntryRow> entries);
-    void fill(std::shared_ptr<const EntryList> entries,
-              std::optional<std::vector<std::uint32_t>> shown = std::nullopt);
+    void fill(std::shared_ptr<const EntryList> entries, std::optional<std::vector<std::uint32_t>> shown = std::nullopt);
     // The id of the selected row's entry, or nothing without a selection.
     std::optional<qint64> selected_id() const;
     // Selects the row of the entry with this id (when listed).

@@ -5,8 +5,8 @@
 
 #include "model/hours_model.h"
 #include "store/database.h"
-#include "store/import_batches.h"
 #include "store/entry_search.h"
+#include "store/import_batches.h"
 #include "store/paths.h"
 
 #include <QDir>
@@ -551,10 +551,7 @@ private Q_SLOTS:
              [&] { model.update_client(1, "Acme NV", "BE0123456789", "a@acme.test", 7000); }, true},
             {"a client renamed by the case of a typed name", [&] { model.ensure_client("ACME NV"); }, true},
             {"a backup restored",
-             [&] {
-                 QCOMPARE(model.restore(backup, clock.now()).outcome, RestoreOutcome::restored);
-             },
-             true},
+             [&] { QCOMPARE(model.restore(backup, clock.now()).outcome, RestoreOutcome::restored); }, true},
             {"another program writes",
              [&] { sql::Connection(db_path()).exec("UPDATE entries SET description = 'elsewhere' WHERE id = 1"); },
              true},

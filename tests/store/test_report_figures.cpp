@@ -38,7 +38,11 @@ QStringList described(const WeekReport& report) {
                          .arg(row.id ? QString::number(*row.id) : "-", row.name, row.color, split(row.minutes));
     }
     for (const DayCategoryMinutes& stack : report.stacks)
-        lines << QStringLiteral("stack %1 %2 %3 %4").arg(stack.day).arg(stack.project_id).arg(stack.color).arg(stack.minutes);
+        lines << QStringLiteral("stack %1 %2 %3 %4")
+                     .arg(stack.day)
+                     .arg(stack.project_id)
+                     .arg(stack.color)
+                     .arg(stack.minutes);
     return lines;
 }
 

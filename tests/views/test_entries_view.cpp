@@ -1,7 +1,7 @@
 // The entry dialog, the entry table and the entries view, driven as a user would through their widgets.
 #include "invoicing/csv_export.h"
-#include "support/app_fixture.h"
 #include "model/hours_model.h"
+#include "support/app_fixture.h"
 #include "views/entries_view.h"
 #include "views/entry_dialog.h"
 #include "views/entry_table.h"
