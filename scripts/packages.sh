@@ -22,7 +22,8 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libsodium-dev fonts-liberation2 qt6-translations-l10n libxss-dev)
 # What the tests need besides: the end-to-end test runs the real window under a virtual X server.
 # poppler-utils: pdftotext and pdfinfo read back the timesheet PDF. python3: the include rules.
-TEST_PACKAGES=(xvfb xauth xdotool sqlite3 xclip clang libclang-rt-14-dev poppler-utils python3)
+# clang-format: the house format.
+TEST_PACKAGES=(xvfb xauth xdotool sqlite3 xclip clang libclang-rt-14-dev poppler-utils python3 clang-format)
 
 configure_and_build() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIMOSTO_WERROR=ON >/dev/null
