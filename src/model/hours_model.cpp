@@ -204,28 +204,29 @@ std::optional<QString> HoursModel::last_category_of(const QString& client_name) 
 WeekReport HoursModel::week_report(const QDate& day, const People& people) {
     // What another window committed is taken in first, as the store's own figures would show it.
     check_outside_writes();
-    if (std::optional<WeekReport> kept = kept_week_report(*entries_, sums_, day, people))
+    // A list that failed to read is not asked: the store answers.
+    if (std::optional<WeekReport> kept = list_stale_ ? std::nullopt : kept_week_report(*entries_, sums_, day, people))
         return std::move(*kept);
     return ::week_report(db_, day, people);
 }
 
 std::vector<ClientMonthMinutes> HoursModel::month_clients(const QDate& first_day, const People& people) {
     check_outside_writes();
-    if (auto kept = kept_month_clients(*entries_, sums_, first_day, people))
+    if (auto kept = list_stale_ ? std::nullopt : kept_month_clients(*entries_, sums_, first_day, people))
         return std::move(*kept);
     return ::month_clients(db_, first_day, people);
 }
 
 std::vector<MonthMinutes> HoursModel::month_series(const QDate& last_month, int count, const People& people) {
     check_outside_writes();
-    if (auto kept = kept_month_series(*entries_, sums_, last_month, count, people))
+    if (auto kept = list_stale_ ? std::nullopt : kept_month_series(*entries_, sums_, last_month, count, people))
         return std::move(*kept);
     return ::month_series(db_, last_month, count, people);
 }
 
 std::vector<QString> HoursModel::senders() {
     check_outside_writes();
-    if (entries_->plain_order())
+    if (!list_stale_ && entries_->plain_order())
         return sums_.sender_names();
     return ::senders(db_);
 }
