@@ -108,7 +108,8 @@ IncomingView::IncomingView(const ViewContext& ctx, QWidget* parent) : QFrame(par
     list->addSpacing(8);
 
     model_ = new ImportedHoursModel(this);
-    table_ = new QTableView(list_panel);
+    table_ = new EmptyTextTable(list_panel);
+    table_->set_empty_text(T(QStringLiteral("Nog geen geïmporteerde uren"), QStringLiteral("No imported hours yet")));
     table_->setObjectName(QStringLiteral("mobile_tree"));
     table_->setModel(model_);
     style_table(table_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/empty_text_table.h"
 #include "ui/view_context.h"
 
 #include "ui/prompter.h"
@@ -45,7 +46,7 @@ public:
 
     QLabel* status_line() const { return status_; }
     ImportedHoursModel* model() const { return model_; }
-    QTableView* table() const { return table_; }
+    EmptyTextTable* table() const { return table_; }
     QPushButton* undo_button() const { return undo_; }
     // The paste dialog while it is open.
     PasteDialog* paste_dialog() const { return dialog_; }
@@ -69,7 +70,7 @@ private:
     ViewContext ctx_;
     QLabel* status_ = nullptr;
     ImportedHoursModel* model_ = nullptr;
-    QTableView* table_ = nullptr;
+    EmptyTextTable* table_ = nullptr;
     QPushButton* undo_ = nullptr;
     QPointer<PasteDialog> dialog_;
 };

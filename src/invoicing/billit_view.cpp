@@ -14,6 +14,7 @@
 #include "invoicing/secret_text.h"
 #include "store/database.h"
 #include "store/store_error.h"
+#include "ui/busy_cursor.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
 #include "ui/view_context.h"
@@ -342,7 +343,10 @@ void BillitView::test_billit_connection() {
 
     set_status(QStringLiteral("Verbinding testen…"), ::palette().MUTED);
     draw_status_now();
-    const ConnectionTestOutcome outcome = judge_connection_test(client_->account_information(credentials));
+    const ConnectionTestOutcome outcome = [&] {
+        const BusyCursor busy;
+        return judge_connection_test(client_->account_information(credentials));
+    }();
     if (outcome.connected()) {
         set_status(outcome.status_text, ::palette().TEAL);
         prompter.information(window(), outcome.message);
@@ -424,7 +428,11 @@ void BillitView::create_billit_draft(BillitPreviewDialog& dialog) {
 
     const DraftInvoice& draft = dialog.draft();
     const QByteArray body = billit_order_body(draft.customer, draft.entries, ctx_.clock.today());
-    const BillitOrderOutcome outcome = read_billit_order_reply(client_->create_order(credentials, body));
+    const BillitOrderOutcome outcome = [&] {
+        // The window blocks until Billit answers (up to the time-out): the cursor says so.
+        const BusyCursor busy;
+        return read_billit_order_reply(client_->create_order(credentials, body));
+    }();
     if (!outcome.created()) {
         prompter.error(&dialog, outcome.message);
         return;

@@ -28,6 +28,16 @@ public:
         }
         return CutTextTipDelegate::helpEvent(event, view, option, index);
     }
+
+    // The figures stand right-aligned side by side: each column after the first keeps room on its left, so
+    // that two columns of figures never touch.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = CutTextTipDelegate::sizeHint(option, index);
+        if (index.column() > 0)
+            size.rwidth() += FIGURE_GAP;
+        return size;
+    }
+    static constexpr int FIGURE_GAP = 12;
 };
 
 } // namespace

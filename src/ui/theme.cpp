@@ -61,7 +61,7 @@ QString style_sheet() {
         " selection-background-color: %MINT%; selection-color: %INK%; font-family: \"Segoe UI\", \"Liberation Sans\", "
         "Arial; font-size: 10pt; }"
         "QTableView:focus { border-color: %TEAL%; }"
-        "QHeaderView::section { background: %TABLE_HEADING_BG%; color: %MUTED%; border: none; padding: 6px 8px;"
+        "QHeaderView::section { background: %TABLE_HEADING_BG%; color: %MUTED%; border: none; padding: 6px 3px;"
         " font-family: \"Segoe UI\", \"Liberation Sans\", Arial; font-size: 9pt; font-weight: bold; }");
     const std::pair<const char*, QString> names[] = {
         {"%ON_TEAL_DARK%", p.ON_TEAL_DARK},

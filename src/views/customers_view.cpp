@@ -68,7 +68,8 @@ CustomersView::CustomersView(const ViewContext& ctx, QWidget* parent) : QFrame(p
     column->addWidget(panel, 1);
 
     model_ = new CustomerTableModel(this);
-    table_ = new QTableView(panel);
+    table_ = new EmptyTextTable(panel);
+    table_->set_empty_text(T(QStringLiteral("Nog geen klanten"), QStringLiteral("No clients yet")));
     table_->setObjectName(QStringLiteral("customers_tree"));
     table_->setModel(model_);
     style_table(table_);

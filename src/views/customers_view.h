@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/empty_text_table.h"
 #include "ui/view_context.h"
 
 #include "store/rows.h"
@@ -35,7 +36,7 @@ public:
     // Opens the client dialog, for editing when a client is given. It is window-modal but does not block.
     void customer_dialog(const std::optional<ClientRow>& client);
 
-    QTableView* table() const { return table_; }
+    EmptyTextTable* table() const { return table_; }
     CustomerTableModel* model() const { return model_; }
     // The client dialog while it is open.
     CustomerDialog* open_dialog() const { return dialog_; }
@@ -47,6 +48,6 @@ Q_SIGNALS:
 private:
     ViewContext ctx_;
     CustomerTableModel* model_ = nullptr;
-    QTableView* table_ = nullptr;
+    EmptyTextTable* table_ = nullptr;
     QPointer<CustomerDialog> dialog_;
 };

@@ -2,7 +2,6 @@
 
 #include "core/language.h"
 #include "core/money.h"
-#include "core/palette.h"
 #include "core/times.h"
 #include "store/billed.h"
 #include "store/database.h"
@@ -10,7 +9,6 @@
 #include "ui/theme.h"
 
 #include <QHeaderView>
-#include <QPainter>
 #include <QScrollBar>
 
 namespace {
@@ -110,7 +108,7 @@ QVariant EntryTableModel::headerData(int section, Qt::Orientation orientation, i
     return QVariant();
 }
 
-EntryTable::EntryTable(QWidget* parent) : QTableView(parent), model_(new EntryTableModel(this)) {
+EntryTable::EntryTable(QWidget* parent) : EmptyTextTable(parent), model_(new EntryTableModel(this)) {
     setModel(model_);
     style_table(this);
     std::vector<ColumnSpec> columns;
@@ -122,29 +120,6 @@ EntryTable::EntryTable(QWidget* parent) : QTableView(parent), model_(new EntryTa
     }
     fit_columns_to_width(this, std::move(columns), MINIMUM_COLUMN_WIDTH);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-}
-
-void EntryTable::set_empty_text(const QString& text) {
-    if (empty_text_ == text)
-        return;
-    empty_text_ = text;
-    viewport()->update();
-}
-
-QString EntryTable::shown_empty_text() const {
-    return model_->rowCount() == 0 ? empty_text_ : QString();
-}
-
-void EntryTable::paintEvent(QPaintEvent* event) {
-    QTableView::paintEvent(event);
-    const QString text = shown_empty_text();
-    if (text.isEmpty())
-        return;
-    // An empty list says why it is empty, in muted text below the headings.
-    QPainter painter(viewport());
-    painter.setPen(QColor(::palette().MUTED));
-    painter.setFont(font());
-    painter.drawText(viewport()->rect().adjusted(8, 16, -8, -8), Qt::AlignHCenter | Qt::AlignTop, text);
 }
 
 void EntryTable::fill(std::vector<EntryRow> entries) {

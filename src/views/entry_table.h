@@ -2,6 +2,7 @@
 
 #include "store/entry_blocks.h"
 #include "store/rows.h"
+#include "ui/empty_text_table.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -47,7 +48,7 @@ private:
 // The table of entries shown in the entries view and on the dashboard: eight columns, the three text
 // columns taking the width the window gives beyond the others and giving up width when it is short,
 // single selection of whole rows.
-class EntryTable : public QTableView {
+class EntryTable : public EmptyTextTable {
     Q_OBJECT
 
 public:
@@ -61,17 +62,8 @@ public:
     void select_id(qint64 id);
     EntryTableModel* entry_model() const { return model_; }
 
-    // The muted text the table shows while it lists nothing ("Nog geen registraties", "Niets gevonden").
-    void set_empty_text(const QString& text);
-    // What the table shows now in place of rows: the empty text while it has none, else nothing.
-    QString shown_empty_text() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     EntryTableModel* model_;
-    QString empty_text_;
 };
 
 // The entry of the table's selected row, read anew from the store by its id; nothing without a selection or

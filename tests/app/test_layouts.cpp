@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 
 namespace {
 
@@ -101,12 +104,67 @@ bool is_ancestor(const QWidget* up, const QWidget* widget) {
     return false;
 }
 
+// The first column of pixels from the left of `area` in `image` that holds ink: a pixel far from the
+// area's own background (taken at its left edge); -1 when there is none.
+int first_ink_column(const QImage& image, const QRect& area) {
+    const QColor background = image.pixelColor(area.left(), area.center().y());
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) >
+                120)
+                return x - area.left();
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestLayouts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A heading's text starts where its cells' texts start, in every table with rows.
+    void headings_line_up_with_their_cells() {
+        LayoutFixture fixture(QStringLiteral("nl"), 6);
+        HoursApp& app = *fixture.app;
+        app.show();
+        app.resize(1180, 760);
+        int tables = 0;
+        for (const QString& view :
+             {QStringLiteral("dashboard"), QStringLiteral("entries"), QStringLiteral("customers")}) {
+            app.show_view(view);
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            QApplication::processEvents();
+            for (QTableView* table : app.view(view)->findChildren<QTableView*>()) {
+                if (!table->isVisible() || table->model()->rowCount() == 0 || table->horizontalHeader()->isHidden())
+                    continue;
+                QHeaderView* header = table->horizontalHeader();
+                const int width = header->sectionSize(0);
+                const QImage heading = header->grab().toImage();
+                const QImage cells = table->viewport()->grab().toImage();
+                const qreal ratio = heading.devicePixelRatio();
+                const QRect heading_area(0, 0, static_cast<int>(width * ratio), heading.height());
+                const QRect cell = table->visualRect(table->model()->index(0, 0));
+                const QRect cell_area(static_cast<int>(cell.left() * ratio), static_cast<int>(cell.top() * ratio),
+                                      static_cast<int>(cell.width() * ratio), static_cast<int>(cell.height() * ratio));
+                const int heading_ink = first_ink_column(heading, heading_area);
+                const int cell_ink = first_ink_column(cells, cell_area);
+                QVERIFY(heading_ink >= 0 && cell_ink >= 0);
+                // A glyph's own side bearing differs by a pixel or so between letters and digits.
+                QVERIFY2(std::abs(heading_ink - cell_ink) <= 2 * ratio,
+                         qPrintable(QStringLiteral("%1: heading text at %2, cell text at %3")
+                                        .arg(view)
+                                        .arg(heading_ink)
+                                        .arg(cell_ink)));
+                ++tables;
+            }
+        }
+        QVERIFY(tables >= 3);
+    }
+
     void views_hold_at_every_size_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("view");

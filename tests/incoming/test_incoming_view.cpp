@@ -62,18 +62,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QString>("empty");
         QTest::newRow("nl") << u"nl"_s << u"Wacht op een ontvangen document"_s
                             << QStringList{"Uitvoerder", "Datum", "Tijd",  "Klant", "Opdracht / uitgevoerd werk",
-                                           "Categorie",  "Duur",  "Import"};
+                                           "Categorie",  "Duur",  "Import"}
+                            << u"Nog geen geïmporteerde uren"_s;
         QTest::newRow("en") << u"en"_s << u"Waiting for a received document"_s
                             << QStringList{"Subcontractor",        "Date",     "Time",     "Client",
-                                           "Job / work performed", "Category", "Duration", "Import"};
+                                           "Job / work performed", "Category", "Duration", "Import"}
+                            << u"No imported hours yet"_s;
     }
     void view_starts_empty_and_waiting() {
         QFETCH(QString, language);
         QFETCH(QString, status);
         QFETCH(QStringList, headings);
+        QFETCH(QString, empty);
         IncomingFixture f([&](Database& db) { db.set_setting("app_language", language); });
+        // An empty list says so, as the entries tables do.
+        QCOMPARE(f.view->table()->shown_empty_text(), empty);
 
         QCOMPARE(f.view->status_line()->text(), status);
         QVERIFY(f.view->status_line()->styleSheet().contains(::palette().MUTED));
@@ -102,6 +108,7 @@ private Q_SLOTS:
         QVERIFY(f.view->status_line()->styleSheet().contains(::palette().MUTED));
         QCOMPARE(stored_count(f), 1);
         QCOMPARE(f.view->model()->rowCount(), 1);
+        QCOMPARE(f.view->table()->shown_empty_text(), QString());
 
         for (const ScriptedPrompter::Shown& box : f.prompter().shown) {
             QCOMPARE(box.kind, Box::Information);

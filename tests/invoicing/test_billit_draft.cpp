@@ -8,14 +8,17 @@
 #include "views/entry_table.h"
 #include "views/period_picker.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -253,8 +256,16 @@ private Q_SLOTS:
         QTest::keyClick(period, Qt::Key_Down);
         QCOMPARE(value("draft_count"), u"1"_s);
 
+        std::optional<Qt::CursorShape> cursor_while_waiting;
+        f.server.on_request([&](const TestHttpServer::Request&) {
+            cursor_while_waiting =
+                QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        });
         dialog->create_button()->click();
         QCOMPARE(f.server.requests().size(), std::size_t(1));
+        // The window waited for Billit with a busy cursor, and shows the usual one again.
+        QCOMPARE(cursor_while_waiting, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(
             f.server.requests().front().body,
             QByteArray("{\"OrderType\": \"Invoice\", \"OrderDirection\": \"Income\", \"OrderDate\": \"2024-06-05\", "

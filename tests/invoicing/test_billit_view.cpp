@@ -7,7 +7,9 @@
 #include "ui/context_menu.h"
 #include "views/entries_view.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 #include <QStyle>
 #include <QTest>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -451,11 +454,19 @@ private Q_SLOTS:
         spy.server = &f.server;
         f.status()->installEventFilter(&spy);
 
+        // While the window waits for Billit, the cursor says it is busy; afterwards it is as before.
+        std::optional<Qt::CursorShape> cursor_while_waiting;
+        f.server.on_request([&](const TestHttpServer::Request&) {
+            cursor_while_waiting =
+                QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        });
         f.view->test_billit_connection();
         f.status()->removeEventFilter(&spy);
         const QPair<QString, std::size_t> before_sending{QStringLiteral("Verbinding testen…"), 0};
         QVERIFY2(spy.painted.contains(before_sending), "the test text was not drawn before the request");
         QCOMPARE(f.status()->text(), QStringLiteral("Verbonden met Billit"));
+        QCOMPARE(cursor_while_waiting, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void failures_without_a_reply_are_reported_data() {

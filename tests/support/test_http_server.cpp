@@ -131,6 +131,8 @@ void TestHttpServer::read(QTcpSocket* socket) {
     request.body = buffer.mid(end + 4, length);
     buffer.clear();
     requests_.push_back(request);
+    if (on_request_)
+        on_request_(request);
     // Answering may close the socket at once and so drop its buffer: the last step.
     respond(socket);
 }

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QTcpServer>
+#include <functional>
 #include <vector>
 
 class QTcpSocket;
@@ -64,6 +65,9 @@ public:
     qint64 body_bytes_sent() const { return body_bytes_sent_; }
 
     const std::vector<Request>& requests() const { return requests_; }
+    // Called with every request once it is complete, before it is answered (to see what the client's side
+    // shows while it waits).
+    void on_request(std::function<void(const Request&)> seen) { on_request_ = std::move(seen); }
 
 private:
     void accept();
@@ -86,4 +90,5 @@ private:
     int trickle_interval_ms_ = 0;
     qint64 endless_cap_ = 0;
     qint64 body_bytes_sent_ = 0;
+    std::function<void(const Request&)> on_request_;
 };

@@ -119,6 +119,7 @@ private Q_SLOTS:
 
         // The deactivated client is gone from the table; its entries keep its name in the entry list.
         QCOMPARE(f.listed(), QStringList({"Acme", "beta"}));
+        QCOMPARE(f.view.table()->shown_empty_text(), QString());
         QCOMPARE(table->model()->rowCount(), 2);
         auto cell = [table](int row, int column) { return table->model()->index(row, column).data().toString(); };
         QStringList first, second;
@@ -223,6 +224,9 @@ private Q_SLOTS:
         auto* open = qobject_cast<CustomerDialog*>(dialog.data());
         QCOMPARE(open->error_label()->text(), message);
         QVERIFY(f.db().customers().empty());
+        // Behind the dialog the empty list says so.
+        f.refresh();
+        QCOMPARE(f.view.table()->shown_empty_text(), u"Nog geen klanten"_s);
         // The input stays as typed, so the user can correct it.
         QCOMPARE(open->name_field()->text(), name);
         QCOMPARE(open->vat_field()->text(), QStringLiteral("be 1"));
