@@ -6,6 +6,7 @@
 #include "core/colors.h"
 #include "core/language.h"
 #include "core/palette.h"
+#include "core/window_place.h"
 #include "incoming/document_type.h"
 #include "incoming/incoming_view.h"
 #include "invoicing/billit_view.h"
@@ -37,12 +38,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -51,6 +54,21 @@ struct ViewInfo {
     QString nav_nl, nav_en;
     QString heading_nl, heading_en;
 };
+
+// The sidebar's width with its texts, and folded to its symbols.
+constexpr int SIDEBAR_WIDTH = 205;
+constexpr int FOLDED_SIDEBAR_WIDTH = 64;
+constexpr int NAV_ITEM_MARGIN = 10;
+constexpr int FOLDED_NAV_ITEM_MARGIN = 8;
+
+// A sidebar text is a symbol, three blanks and a word.
+QString nav_symbol(const QString& text) {
+    return text.section(QLatin1Char(' '), 0, 0);
+}
+
+QString nav_word(const QString& text) {
+    return text.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
+}
 
 const std::vector<ViewInfo>& view_table() {
     static const std::vector<ViewInfo> table = {
@@ -132,8 +150,8 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
 
     if (QFileInfo::exists(icon_path()))
         QApplication::setWindowIcon(QIcon(icon_path()));
-    resize(1180, 760);
-    setMinimumSize(940, 640);
+    setMinimumSize(MINIMUM_WINDOW_SIZE);
+    place_first_window();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(ui_font(10));
     qApp->setStyleSheet(style_sheet());
@@ -176,9 +194,42 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
     outside_check_.setInterval(OUTSIDE_CHECK_MS);
     connect(&outside_check_, &QTimer::timeout, this, &HoursApp::check_outside_writes);
     outside_check_.start();
+
+    // A window left on a screen that is gone (a projector unplugged) comes back onto one that is there.
+    connect(qApp, &QGuiApplication::screenRemoved, this,
+            [this] { QTimer::singleShot(0, this, &HoursApp::bring_onto_a_screen); });
 }
 
 HoursApp::~HoursApp() = default;
+
+QMargins HoursApp::frame_margins() {
+    // Known once the system made the window; before it is shown some systems do not tell yet, and a
+    // title bar and borders of the usual size are counted instead.
+    const QMargins known = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return known.isNull() ? QMargins(8, 31, 8, 8) : known;
+}
+
+void HoursApp::place_first_window() {
+    QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on) {
+        resize(FIRST_WINDOW_SIZE);
+        return;
+    }
+    setGeometry(first_window_rect(FIRST_WINDOW_SIZE, MINIMUM_WINDOW_SIZE, on->availableGeometry(), frame_margins()));
+}
+
+void HoursApp::bring_onto_a_screen() {
+    QScreen* home = QGuiApplication::primaryScreen();
+    if (!home)
+        return;
+    QList<QRect> work_areas;
+    for (const QScreen* present : QGuiApplication::screens())
+        work_areas << present->availableGeometry();
+    const QRect placed =
+        onto_present_screen(geometry(), MINIMUM_WINDOW_SIZE, work_areas, home->availableGeometry(), frame_margins());
+    if (placed != geometry())
+        setGeometry(placed);
+}
 
 void HoursApp::connect_model() {
     // Which view listens to which change: clients and categories feed the choices and their own views, entries
@@ -229,8 +280,9 @@ void HoursApp::load_preferences() {
 
 void HoursApp::build_sidebar(QWidget* parent) {
     auto* sidebar = new QFrame(parent);
+    sidebar_ = sidebar;
     sidebar->setObjectName(QStringLiteral("tavimosto_sidebar"));
-    sidebar->setFixedWidth(205);
+    sidebar->setFixedWidth(SIDEBAR_WIDTH);
     sidebar->setAttribute(Qt::WA_StyledBackground);
     parent->layout()->addWidget(sidebar);
 
@@ -238,43 +290,94 @@ void HoursApp::build_sidebar(QWidget* parent) {
     column->setContentsMargins(0, 28, 0, 0);
     column->setSpacing(0);
 
-    auto* logo = new QHBoxLayout;
-    logo->setContentsMargins(25, 0, 25, 0);
-    logo->setSpacing(0);
+    logo_row_ = new QHBoxLayout;
+    logo_row_->setContentsMargins(25, 0, 25, 0);
+    logo_row_->setSpacing(0);
     auto* badge = new QLabel(APP_NAME.left(1), sidebar);
+    logo_badge_ = badge;
     badge->setObjectName(QStringLiteral("tavimosto_logo_badge"));
     badge->setFont(ui_font(16, true));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedWidth(QFontMetrics(badge->font()).horizontalAdvance(QStringLiteral("00")) + 8);
-    auto* name = new QLabel(QStringLiteral("  ") + APP_NAME, sidebar);
-    name->setObjectName(QStringLiteral("tavimosto_logo_name"));
-    name->setFont(ui_font(15, true));
-    logo->addWidget(badge);
-    logo->addWidget(name, 1);
-    column->addLayout(logo);
+    logo_name_ = new QLabel(QStringLiteral("  ") + APP_NAME, sidebar);
+    logo_name_->setObjectName(QStringLiteral("tavimosto_logo_name"));
+    logo_name_->setFont(ui_font(15, true));
+    logo_row_->addWidget(badge);
+    logo_row_->addWidget(logo_name_, 1);
+    column->addLayout(logo_row_);
     column->addSpacing(42);
 
     for (const ViewInfo& info : view_table()) {
         const QString key = QLatin1String(info.key);
-        auto* item = new QPushButton(T(info.nav_nl, info.nav_en), sidebar);
+        const QString text = T(info.nav_nl, info.nav_en);
+        auto* item = new QPushButton(text, sidebar);
         item->setObjectName(QStringLiteral("nav_") + key);
         item->setProperty("nav", true);
         item->setProperty("shown", false);
+        item->setProperty("folded", false);
+        item->setAccessibleName(nav_word(text));
         item->setFlat(true);
         item->setFont(ui_font(10, true));
         item->setCursor(Qt::PointingHandCursor);
         connect(item, &QPushButton::clicked, this, [this, key] { show_view(key); });
         auto* holder = new QHBoxLayout;
-        holder->setContentsMargins(10, 2, 10, 2);
+        holder->setContentsMargins(NAV_ITEM_MARGIN, 2, NAV_ITEM_MARGIN, 2);
         holder->addWidget(item);
         column->addLayout(holder);
+        nav_holders_.push_back(holder);
         nav_buttons_[key] = item;
     }
     column->addStretch(1);
 }
 
+int HoursApp::fold_width() const {
+    // The sidebar with its texts (at least its own width) beside the least room the views ask for with their
+    // rows side by side (the dashboard's timer band), and the margins around them. Taken once, before any
+    // row stacked: a row that stacks in a narrow window asks for less, and the sidebar would unfold again.
+    if (fold_width_ > 0)
+        return fold_width_;
+    int texts = SIDEBAR_WIDTH;
+    for (const auto& [key, item] : nav_buttons_) {
+        const QString text = T(info_of(key)->nav_nl, info_of(key)->nav_en);
+        const QFontMetrics metrics(item->font());
+        // The item's padding and border (25 px a side) around the text, and its margins in the sidebar.
+        texts = std::max(texts, metrics.horizontalAdvance(text) + 2 * (25 + NAV_ITEM_MARGIN));
+    }
+    fold_width_ = texts + main_area_->minimumSizeHint().width();
+    return fold_width_;
+}
+
+void HoursApp::fold_sidebar(bool folded) {
+    if (folded == sidebar_folded_)
+        return;
+    sidebar_folded_ = folded;
+    sidebar_->setFixedWidth(folded ? FOLDED_SIDEBAR_WIDTH : SIDEBAR_WIDTH);
+    logo_name_->setVisible(!folded);
+    // The badge centred in the folded sidebar.
+    const int badge_width = logo_badge_->width();
+    const int side = folded ? std::max(0, (FOLDED_SIDEBAR_WIDTH - badge_width) / 2) : 25;
+    logo_row_->setContentsMargins(side, 0, side, 0);
+    for (const auto& [key, item] : nav_buttons_) {
+        const ViewInfo* info = info_of(key);
+        const QString text = T(info->nav_nl, info->nav_en);
+        item->setText(folded ? nav_symbol(text) : text);
+        item->setToolTip(folded ? nav_word(text) : QString());
+        item->setProperty("folded", folded);
+        repolish(item);
+    }
+    const int margin = folded ? FOLDED_NAV_ITEM_MARGIN : NAV_ITEM_MARGIN;
+    for (QHBoxLayout* holder : nav_holders_)
+        holder->setContentsMargins(margin, 2, margin, 2);
+}
+
+void HoursApp::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fold_sidebar(width() < fold_width());
+}
+
 void HoursApp::build_main_area(QWidget* parent) {
     auto* main = new QFrame(parent);
+    main_area_ = main;
     main->setObjectName(QStringLiteral("tavimosto_main"));
     parent->layout()->addWidget(main);
     auto* column = new QVBoxLayout(main);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "store/rows.h"
 #include "ui/view_context.h"
@@ -25,6 +26,8 @@ class Database;
 class HoursModel;
 class Prompter;
 class ReportsView;
+class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -89,12 +92,24 @@ public:
     void timer_tick();
     bool tick_armed() const { return tick_.isActive(); }
 
+    // The window's size at first start where the screen has room, and the least it can be made.
+    static constexpr QSize FIRST_WINDOW_SIZE{1180, 760};
+    static constexpr QSize MINIMUM_WINDOW_SIZE{940, 640};
+    // Moves the window onto a present screen when its title bar is on none (its screen is gone).
+    void bring_onto_a_screen();
+
     // The view keys in the order of the sidebar.
     static const QStringList& view_keys();
+
+    // The sidebar shows only its symbols (the words as tooltips) while the window is narrower than the
+    // width the sidebar's texts and the views need side by side (fold_width).
+    bool sidebar_folded() const { return sidebar_folded_; }
+    int fold_width() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     static constexpr int OUTSIDE_CHECK_MS = 2000;
@@ -103,6 +118,9 @@ private:
     void build_sidebar(QWidget* parent);
     void build_main_area(QWidget* parent);
     void build_views();
+    void fold_sidebar(bool folded);
+    QMargins frame_margins();
+    void place_first_window();
 
     const Clock& clock_;
     Prompter& prompter_;
@@ -112,6 +130,14 @@ private:
     std::map<QString, QWidget*> views_;
     std::map<QString, QPushButton*> nav_buttons_;
     QString shown_view_;
+    QFrame* sidebar_ = nullptr;
+    QFrame* main_area_ = nullptr;
+    QLabel* logo_badge_ = nullptr;
+    QLabel* logo_name_ = nullptr;
+    std::vector<QHBoxLayout*> nav_holders_;
+    QHBoxLayout* logo_row_ = nullptr;
+    bool sidebar_folded_ = false;
+    mutable int fold_width_ = 0; // taken when first asked
     QLabel* heading_ = nullptr;
     QPushButton* add_hours_button_ = nullptr;
     QStackedWidget* body_ = nullptr;

@@ -1,5 +1,6 @@
 #include "incoming/imported_hours_model.h"
 
+#include "core/item_roles.h"
 #include "core/language.h"
 #include "core/times.h"
 
@@ -10,6 +11,18 @@ QString import_time_text(const QString& timestamp) {
     return timestamp.left(16).replace(u'T', u' ');
 }
 
+// "2024-06-03T09:05:41" as "03-06 09:05": the list holds the imports of the last weeks, so the day and the
+// month tell them apart.
+QString short_import_time_text(const QString& timestamp) {
+    if (timestamp.size() < 16)
+        return import_time_text(timestamp);
+    return timestamp.mid(8, 2) + u'-' + timestamp.mid(5, 2) + u' ' + timestamp.mid(11, 5);
+}
+
+QString undone_mark() {
+    return T(QStringLiteral(" (ongedaan)"), QStringLiteral(" (undone)"));
+}
+
 QString import_tip(const ImportedEntry& entry) {
     if (!entry.batch_id)
         return T(QStringLiteral("Geïmporteerd vóór importen werden bijgehouden; niet ongedaan te maken."),
@@ -17,9 +30,11 @@ QString import_tip(const ImportedEntry& entry) {
     const QString kind = entry.source == ImportSource::document
                              ? T(QStringLiteral("Document"), QStringLiteral("Document"))
                              : T(QStringLiteral("Bericht"), QStringLiteral("Message"));
-    QString tip = T(QStringLiteral("%1 van %2, %3 registratie(s)"), QStringLiteral("%1 from %2, %3 entries"))
-                      .arg(kind, entry.employee)
-                      .arg(entry.batch_count);
+    QString tip =
+        T(QStringLiteral("%1 van %2 op %4, %3 registratie(s)"), QStringLiteral("%1 from %2 on %4, %3 entries"))
+            .arg(kind, entry.employee)
+            .arg(entry.batch_count)
+            .arg(import_time_text(entry.imported_at));
     if (entry.undone)
         tip += T(QStringLiteral(" — ongedaan gemaakt, gefactureerde registraties bleven"),
                  QStringLiteral(" — undone, billed entries stayed"));
@@ -29,11 +44,16 @@ QString import_tip(const ImportedEntry& entry) {
 } // namespace
 
 ImportedHoursRow imported_hours_row(const ImportedEntry& entry) {
+    // When and from whom: "16-12 14:05 · Jonas"; where the column is short only the time shows.
     QString import_cell = QStringLiteral("—");
+    QString import_short = import_cell;
     if (entry.batch_id) {
-        import_cell = import_time_text(entry.imported_at);
-        if (entry.undone)
-            import_cell += T(QStringLiteral(" (ongedaan)"), QStringLiteral(" (undone)"));
+        import_short = short_import_time_text(entry.imported_at);
+        import_cell = import_short + QStringLiteral(" · ") + entry.employee;
+        if (entry.undone) {
+            import_cell += undone_mark();
+            import_short += undone_mark();
+        }
     }
     ImportedHoursRow row{{
                              entry.employee,
@@ -46,6 +66,7 @@ ImportedHoursRow imported_hours_row(const ImportedEntry& entry) {
                              import_cell,
                          },
                          import_tip(entry),
+                         import_short,
                          entry.batch_id,
                          entry.entry_id};
     return row;
@@ -80,6 +101,8 @@ QVariant ImportedHoursModel::data(const QModelIndex& index, int role) const {
                                                                  : row.cells[static_cast<std::size_t>(index.column())];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case SHORT_TEXT_ROLE:
+        return index.column() == ImportedHoursRow::IMPORT_COLUMN ? QVariant(row.import_short) : QVariant();
     default:
         return {};
     }

@@ -15,8 +15,10 @@ struct ImportedHoursRow {
     static constexpr int IMPORT_COLUMN = 7;
     // worker, date, time range, client, task, category, duration, import
     std::array<QString, COLUMNS> cells;
-    // What the import column's tooltip says: the kind of source, the sender and the count.
+    // What the import column's tooltip says: the kind of source, the sender, the time and the count.
     QString import_tip;
+    // The import column's text where the column is short: the time alone.
+    QString import_short;
     std::optional<qint64> batch_id;
     qint64 entry_id = 0;
 };

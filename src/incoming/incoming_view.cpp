@@ -29,6 +29,8 @@ namespace {
 constexpr int COLUMN_WIDTHS[ImportedHoursRow::COLUMNS] = {135, 85, 95, 140, 250, 110, 70, 120};
 // The client and task columns take the width the window gains.
 constexpr int GROWING_COLUMNS[] = {3, 4};
+// The subcontractor, client, task and category columns hold texts of any length.
+constexpr int TEXT_COLUMNS[] = {0, 3, 4, 5};
 
 QString status_style(const QString& color) {
     return QStringLiteral("QLabel { color: %1; background: transparent; }").arg(color);
@@ -124,11 +126,19 @@ IncomingView::IncomingView(const ViewContext& ctx, QWidget* parent) : QFrame(par
         header->setSectionResizeMode(i, QHeaderView::Interactive);
         const bool grows =
             std::find(std::begin(GROWING_COLUMNS), std::end(GROWING_COLUMNS), i) != std::end(GROWING_COLUMNS);
-        // The client and task columns take what the window gains and give up width when it is short.
-        // The import column gives up width too: its full text is in the tooltip.
-        const bool shrinks = grows || i == ImportedHoursRow::IMPORT_COLUMN;
-        columns.push_back(ColumnSpec{COLUMN_WIDTHS[i], grows, shrinks, QString()});
+        // The names and texts take what the window gains (client and task) and give up width when it is
+        // short, after the date, time, duration and import columns came down to what their texts need.
+        const bool text = std::find(std::begin(TEXT_COLUMNS), std::end(TEXT_COLUMNS), i) != std::end(TEXT_COLUMNS);
+        columns.push_back(ColumnSpec{COLUMN_WIDTHS[i], grows, text, QString()});
     }
+    columns[1].sample = QStringLiteral("0000-00-00");
+    columns[2].sample = QStringLiteral("00:00–00:00");
+    columns[6].sample = QStringLiteral("00u 00m");
+    // The import's time and sender where there is room, its time alone where there is not.
+    columns[ImportedHoursRow::IMPORT_COLUMN].sample = QStringLiteral("00-00 00:00 · Jonas Peeters");
+    columns[ImportedHoursRow::IMPORT_COLUMN].short_sample = QStringLiteral("00-00 00:00");
+    // The task is never narrower than the client.
+    columns[4].not_narrower_than = 3;
     fit_columns_to_width(table_, std::move(columns), 60);
     list->addWidget(table_, 1);
     column->addWidget(list_panel, 1);

@@ -26,6 +26,12 @@ QString logo_letter_color() {
     return contrast_ratio(sidebar, LOGO_BADGE) >= 3.0 ? sidebar : DARK_TEXT;
 }
 
+QString scroll_thumb_color() {
+    // The muted text colour where it stands out 3:1 from both the panels and the page; else the ink.
+    const Palette& p = palette();
+    return contrast_ratio(p.MUTED, p.PANEL) >= 3.0 && contrast_ratio(p.MUTED, p.BG) >= 3.0 ? p.MUTED : p.INK;
+}
+
 QString style_sheet() {
     const Palette& p = palette();
     QString css = QStringLiteral(
@@ -54,6 +60,8 @@ QString style_sheet() {
         "QPushButton[nav=\"true\"][shown=\"true\"], QPushButton[nav=\"true\"]:pressed {"
         " background: %SIDEBAR_ITEM_SHOWN%; color: #ffffff; }"
         "QPushButton[nav=\"true\"]:focus { border-color: %ON_SIDEBAR%; }"
+        // Folded to its symbols, the sidebar centres them.
+        "QPushButton[nav=\"true\"][folded=\"true\"] { text-align: center; padding: 9px 0px; font-size: 13pt; }"
         "QLabel#tavimosto_logo_badge { background: %LOGO_BADGE%; color: %LOGO_LETTER%; }"
         "QLabel#tavimosto_logo_name { color: %ON_SIDEBAR%; }"
         "QLabel#tavimosto_heading { color: %INK%; background: %BG%; }"
@@ -61,6 +69,15 @@ QString style_sheet() {
         " selection-background-color: %MINT%; selection-color: %INK%; font-family: \"Segoe UI\", \"Liberation Sans\", "
         "Arial; font-size: 10pt; }"
         "QTableView:focus { border-color: %TEAL%; }"
+        // Scroll bars without arrows, whose thumb stands out from the panel and the page behind it (3:1).
+        "QScrollBar:vertical { background: transparent; width: 12px; margin: 0; border: none; }"
+        "QScrollBar:horizontal { background: transparent; height: 12px; margin: 0; border: none; }"
+        "QScrollBar::handle { background: %SCROLL_THUMB%; border-radius: 4px; margin: 2px; }"
+        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %INK%; }"
+        "QScrollBar::handle:vertical { min-height: 32px; }"
+        "QScrollBar::handle:horizontal { min-width: 32px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
         "QHeaderView::section { background: %TABLE_HEADING_BG%; color: %MUTED%; border: none; padding: 6px 3px;"
         " font-family: \"Segoe UI\", \"Liberation Sans\", Arial; font-size: 9pt; font-weight: bold; }");
     const std::pair<const char*, QString> names[] = {
@@ -72,6 +89,7 @@ QString style_sheet() {
         {"%PANEL%", p.PANEL},
         {"%INK%", p.INK},
         {"%MUTED%", p.MUTED},
+        {"%SCROLL_THUMB%", scroll_thumb_color()},
         {"%TEAL_DARK%", p.TEAL_DARK},
         {"%TEAL%", p.TEAL},
         {"%MINT%", p.MINT},

@@ -24,6 +24,9 @@ QString on_sidebar(const QString& light_text);
 // The colour of the logo letter on its badge: the sidebar colour where it stands out, else near-black.
 QString logo_letter_color();
 
+// The colour of the scroll bars' thumbs: it stands out 3:1 from the panels and the page.
+QString scroll_thumb_color();
+
 // The one style sheet of the program, built from the palette in effect since start-up.
 QString style_sheet();
 

@@ -17,7 +17,8 @@ struct ColumnInfo {
     QString heading_nl, heading_en;
     int width;
     bool stretches;
-    QString sample; // the widest text of a fixed column, which must always show whole
+    QString sample;            // the widest text of a fixed column, shown whole where there is room
+    QString short_sample = {}; // the least it shows when room is short (the whole text is then its tooltip)
 };
 
 const ColumnInfo& column_info(int column) {
@@ -30,7 +31,8 @@ const ColumnInfo& column_info(int column) {
         {QStringLiteral("Duur"), QStringLiteral("Duration"), 70, false, QStringLiteral("00u 00m")},
         {QStringLiteral("Fact."), QStringLiteral("Bill."), 50, false, QStringLiteral("Nee")},
         // Order numbers at Billit run to six digits.
-        {QStringLiteral("Billit"), QStringLiteral("Billit"), 90, false, QStringLiteral("Concept #000000")},
+        {QStringLiteral("Billit"), QStringLiteral("Billit"), 90, false, QStringLiteral("Concept #000000"),
+         QStringLiteral("#000000")},
     };
     return columns[column];
 }
@@ -90,6 +92,12 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     if (role == Qt::UserRole)
         return entry(index.row()).id;
+    if (role == SHORT_TEXT_ROLE && index.column() == Billit) {
+        // "#8149" where "Concept #8149" does not fit.
+        const EntryRow& row = entry(index.row());
+        if (is_billed(row.billit_order_id()))
+            return QStringLiteral("#%1").arg(*row.billit_order_id());
+    }
     if (role == Qt::ToolTipRole) {
         // Who sent an imported entry, on every cell of its row.
         if (const std::optional<QString>& sender = entry(index.row()).mobile_employee())
@@ -115,9 +123,12 @@ EntryTable::EntryTable(QWidget* parent) : EmptyTextTable(parent), model_(new Ent
     for (int column = 0; column < EntryTableModel::ColumnCount; ++column) {
         horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
         const ColumnInfo& info = column_info(column);
-        // The client, description and category columns grow with the window and give up width first.
-        columns.push_back(ColumnSpec{info.width, info.stretches, info.stretches, info.sample});
+        // The client, description and category columns grow with the window; when room is short the
+        // other columns first come down to what their texts need, then these give up width.
+        columns.push_back(ColumnSpec{info.width, info.stretches, info.stretches, info.sample, info.short_sample});
     }
+    // The description is never narrower than the client.
+    columns[EntryTableModel::Description].not_narrower_than = EntryTableModel::Customer;
     fit_columns_to_width(this, std::move(columns), MINIMUM_COLUMN_WIDTH);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("table");
         for (const char* language : {"nl", "en"}) {
-            for (const QSize size : {QSize(940, 640), QSize(1180, 760)}) {
+            for (const QSize size : {QSize(940, 640), QSize(1180, 760), QSize(1600, 975)}) {
                 for (const auto& [view, table] : {std::pair{"entries", "entries_tree"}, {"dashboard", "recent_tree"}}) {
                     QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(language, table).arg(size.width())))
                         << language << size << view << table;
@@ -156,6 +156,8 @@ private Q_SLOTS:
             }
         }
     }
+    // The Billit column shows "Concept #123456" where it has room and "#123456" where it has not, with the
+    // whole text as tooltip; it never cuts the order number.
     void billit_state_is_readable_in_both_tables() {
         QFETCH(QString, language);
         QFETCH(QSize, size);
@@ -165,9 +167,22 @@ private Q_SLOTS:
         fixture.app->show_view(view);
         QApplication::processEvents();
         auto* tree = fixture.find<EntryTable>(table);
-        const int needed = QFontMetrics(tree->font()).horizontalAdvance(QStringLiteral("Concept #123456")) + 8;
-        QVERIFY2(tree->columnWidth(EntryTableModel::Billit) >= needed,
-                 qPrintable(QStringLiteral("%1 < %2").arg(tree->columnWidth(EntryTableModel::Billit)).arg(needed)));
+        const QFontMetrics metrics(tree->font());
+        const int whole = metrics.horizontalAdvance(QStringLiteral("Concept #123456")) + 8;
+        const int number = metrics.horizontalAdvance(QStringLiteral("#123456")) + 8;
+        const int width = tree->columnWidth(EntryTableModel::Billit);
+        QVERIFY2(width >= number, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(number)));
+        if (size.width() >= 1600)
+            QVERIFY2(width >= whole,
+                     qPrintable(QStringLiteral("%1 < %2 at %3").arg(width).arg(whole).arg(size.width())));
+        const int row = row_of(tree, QStringLiteral("Subsidiedossier voorbereiden"));
+        if (row >= 0 && width < whole) {
+            tree->scrollTo(tree->model()->index(row, EntryTableModel::Billit));
+            hover(tree, tree->model()->index(row, EntryTableModel::Billit));
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), QStringLiteral("Concept #123456"));
+            QToolTip::hideText();
+        }
         // The fixed columns show their headings whole, also "Duration".
         for (int column : {EntryTableModel::Date, EntryTableModel::Time, EntryTableModel::Duration,
                            EntryTableModel::Billable, EntryTableModel::Billit})

@@ -1,6 +1,7 @@
 // The incoming hours view on a real main window: imports through the paste dialog and the file dialog, with
 // their boxes, status line and list, the refresh cycle after an import, and the delayed import of a document
 // named on the command line.
+#include "core/item_roles.h"
 #include "core/palette.h"
 #include "incoming/command_line_import.h"
 #include "incoming/imported_hours_model.h"
@@ -155,12 +156,15 @@ private Q_SLOTS:
         QCOMPARE(column(model, 3), (QStringList{"Acme", "", "Acme", "Acme"}));
         QCOMPARE(column(model, 5), (QStringList{"Andere", "Tegelwerk", "Andere", "Andere"}));
         QCOMPARE(column(model, 6), (QStringList{"8u 50m", "0u 00m", "0u 00m", "2u 30m"}));
-        // Both imports happened at the clock's time; each line names its own.
-        QCOMPARE(column(model, 7), QStringList(4, "2024-06-05 10:15"));
+        // Both imports happened at the clock's time; each line names its own, by its time and sender, and
+        // where the column is short by its time alone.
+        QCOMPARE(column(model, 7),
+                 (QStringList{"05-06 10:15 · Piet", "05-06 10:15 · Piet", "05-06 10:15 · Piet", "05-06 10:15 · Jan"}));
+        QCOMPARE(model.index(0, 7).data(SHORT_TEXT_ROLE).toString(), QStringLiteral("05-06 10:15"));
         QCOMPARE(model.index(0, 7).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("Bericht van Piet, 3 registratie(s)"));
+                 QStringLiteral("Bericht van Piet op 2024-06-05 10:15, 3 registratie(s)"));
         QCOMPARE(model.index(3, 7).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("Bericht van Jan, 1 registratie(s)"));
+                 QStringLiteral("Bericht van Jan op 2024-06-05 10:15, 1 registratie(s)"));
         QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("Acme"));
         QCOMPARE(stored_count(f), 4);
     }
@@ -179,8 +183,8 @@ private Q_SLOTS:
             return lines;
         };
         const QStringList before = shown();
-        QCOMPARE(before, (QStringList{"Montage e3 | 2024-06-20 09:00", "Montage e2 | 2024-06-05 10:15",
-                                      "Montage e1 | 2024-06-05 10:15"}));
+        QCOMPARE(before, (QStringList{"Montage e3 | 20-06 09:00 · Jan", "Montage e2 | 05-06 10:15 · Jan",
+                                      "Montage e1 | 05-06 10:15 · Jan"}));
 
         // Closed and started again: the same list, from the store.
         f.app.app.reset();
@@ -191,13 +195,13 @@ private Q_SLOTS:
         f.app.app->show();
         QCOMPARE(shown(), before);
         QCOMPARE(f.view->model()->index(0, 7).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("Document van Jan, 1 registratie(s)"));
+                 QStringLiteral("Document van Jan op 2024-06-20 09:00, 1 registratie(s)"));
 
         // Thirty days after the first import it has left the list; the later one stays until its own time.
         f.app.clock.set(QDateTime(QDate(2024, 7, 5), QTime(10, 16)));
         f.app.app->show_view(QStringLiteral("mobile"));
         f.view->refresh_mobile();
-        QCOMPARE(shown(), QStringList{"Montage e3 | 2024-06-20 09:00"});
+        QCOMPARE(shown(), QStringList{"Montage e3 | 20-06 09:00 · Jan"});
     }
 
     void undo_the_import_of_the_selected_line() {
@@ -245,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(f.prompter().texts().last(),
                  QStringLiteral("2 registratie(s) verwijderd. 1 gefactureerde registratie(s) behouden."));
         QCOMPARE(column(*f.view->model(), 4), (QStringList{"Montage e2", "Montage old"}));
-        QCOMPARE(f.view->model()->rows()[0].cells[7], QStringLiteral("2024-06-05 10:15 (ongedaan)"));
+        QCOMPARE(f.view->model()->rows()[0].cells[7], QStringLiteral("05-06 10:15 · Jan (ongedaan)"));
         QCOMPARE(stored_count(f), 2);
         // The other views were refreshed.
         QCOMPARE(f.app.app->entries_view()->table()->model()->rowCount(), 2);

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -402,6 +404,12 @@ private Q_SLOTS:
         QCOMPARE(column(table, EntryTableModel::Description), QStringList({"kabels trekken"}));
         QCOMPARE(table->model()->index(0, EntryTableModel::Date).data(Qt::ToolTipRole).toString(),
                  u"Verstuurd door Jan"_s);
+        // The pointer resting on the row says it too.
+        const QPoint at = table->visualRect(table->model()->index(0, EntryTableModel::Date)).center();
+        QHelpEvent rest(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &rest);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), u"Verstuurd door Jan"_s);
         choose(period->choice(), 2); // last week: nothing of Jan's
         QCOMPARE(table->model()->rowCount(), 0);
         QCOMPARE(table->shown_empty_text(), u"Niets gevonden"_s);
