@@ -25,6 +25,7 @@
 #include "views/entry_dialog.h"
 #include "views/entry_table.h"
 #include "views/settings_view.h"
+#include "views/week_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,6 +77,8 @@ const std::vector<ViewInfo>& view_table() {
          QStringLiteral("Good morning")},
         {"entries", QStringLiteral("≡   Registraties"), QStringLiteral("≡   Entries"),
          QStringLiteral("Jouw registraties"), QStringLiteral("Your entries")},
+        {"week", QStringLiteral("▥   Week"), QStringLiteral("▥   Week"), QStringLiteral("Jouw week"),
+         QStringLiteral("Your week")},
         {"reports", QStringLiteral("▤   Rapporten"), QStringLiteral("▤   Reports"), QStringLiteral("Rapporten"),
          QStringLiteral("Reports")},
         {"mobile", QStringLiteral("↓   Inkomende uren"), QStringLiteral("↓   Incoming hours"),
@@ -249,6 +252,7 @@ void HoursApp::connect_model() {
     connect(model, &HoursModel::entries_changed, this, &HoursApp::refresh_entry_views);
     connect(model, &HoursModel::timer_changed, this, [this] {
         dashboard_view_->show_timer_state();
+        week_view_->refresh_week();
         timer_presence_->show_state();
     });
 }
@@ -416,6 +420,8 @@ void HoursApp::build_views() {
     register_view(QStringLiteral("dashboard"), dashboard_view_);
     entries_view_ = new EntriesView(context);
     register_view(QStringLiteral("entries"), entries_view_);
+    week_view_ = new WeekView(context);
+    register_view(QStringLiteral("week"), week_view_);
     reports_view_ = new ReportsView(context);
     register_view(QStringLiteral("reports"), reports_view_);
     incoming_view_ = new IncomingView(context);
@@ -488,6 +494,7 @@ void HoursApp::refresh_entry_views() {
     const std::shared_ptr<const EntryList> entries = model_->entries();
     dashboard_view_->refresh_dashboard(*entries, model_->sums());
     entries_view_->refresh_entries(entries);
+    week_view_->refresh_week();
     customers_view_->refresh_customers();
     projects_view_->refresh_projects();
     reports_view_->refresh_reports();

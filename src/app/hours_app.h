@@ -21,6 +21,7 @@ class DashboardView;
 class SettingsView;
 class TimerPresence;
 class EntriesView;
+class WeekView;
 class IncomingView;
 class Database;
 class HoursModel;
@@ -78,6 +79,7 @@ public:
 
     DashboardView* dashboard_view() const { return dashboard_view_; }
     EntriesView* entries_view() const { return entries_view_; }
+    WeekView* week_view() const { return week_view_; }
     ReportsView* reports_view() const { return reports_view_; }
     IncomingView* incoming_view() const { return incoming_view_; }
     CustomersView* customers_view() const { return customers_view_; }
@@ -144,6 +146,7 @@ private:
     ContextMenu* context_menu_ = nullptr;
     DashboardView* dashboard_view_ = nullptr;
     EntriesView* entries_view_ = nullptr;
+    WeekView* week_view_ = nullptr;
     ReportsView* reports_view_ = nullptr;
     IncomingView* incoming_view_ = nullptr;
     CustomersView* customers_view_ = nullptr;

@@ -1,5 +1,7 @@
 #include "model/hours_model.h"
 
+#include "core/dates.h"
+
 #include "core/name_match.h"
 #include "model/kept_reports.h"
 
@@ -422,4 +424,24 @@ RestoreResult HoursModel::restore(const QString& backup_path, const QDateTime& n
                                   const std::function<void(RestoreStage)>& progress) {
     return write(Everything,
                  [&](Database& db) { return restore_backup(db, backup_path, now, pages_per_step, progress); });
+}
+
+std::vector<EntryRow> HoursModel::entries_of_days(const QDate& first, const QDate& last, const People& people) const {
+    std::vector<EntryRow> result;
+    const QString from = date_text(first);
+    const QString to = date_text(last);
+    const auto take = [&](const EntryRow& row) {
+        if (is_stored_date(row.work_date()) && row.work_date() >= from && row.work_date() <= to && people.takes(row))
+            result.push_back(row);
+    };
+    if (entries_->plain_order()) {
+        const auto [begin, end] = sums_.places_of_days(from, to);
+        auto row = entries_->at(begin);
+        for (std::size_t place = begin; place < end; ++place, ++row)
+            take(*row);
+    } else {
+        for (std::size_t place = 0; place < entries_->size(); ++place)
+            take((*entries_)[place]);
+    }
+    return result;
 }

@@ -68,6 +68,9 @@ public:
     std::vector<MonthMinutes> month_series(const QDate& last_month, int count, const People& people);
     // The names of the people who sent entries, sorted.
     std::vector<QString> senders();
+    // The entries of the days from `first` to `last` of these people, as the list holds them (newest first):
+    // found through the kept days where the list is ordered as the store orders it, else by a walk.
+    std::vector<EntryRow> entries_of_days(const QDate& first, const QDate& last, const People& people) const;
 
     // ---- outside writes
     // True (and everything read anew, reloaded() sent) when another connection committed since the last look.

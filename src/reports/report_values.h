@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/period_titles.h"
+
 #include "store/report_figures.h"
 
 #include <QDate>
@@ -36,11 +38,5 @@ QString unrated_line(qint64 minutes);
 // The name of a client row: its name, or "(geen klant)" for the entries without client.
 QString client_label(const std::optional<qint64>& customer_id, const QString& name);
 
-// "Week 23 · 3 – 9 juni 2024": the ISO week number and its days, in the interface language.
-QString week_title(const QDate& monday);
-// "juni 2024".
-QString month_title(const QDate& first_day);
-// "ma 3/6": the short day name and the day and month.
-QString day_label(const QDate& day);
 // "jun": the short month name, with the year when it is January ("jan 2024").
 QString month_label(const QDate& first_day);

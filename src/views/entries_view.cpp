@@ -17,6 +17,7 @@
 #include "ui/theme.h"
 #include "ui/view_context.h"
 #include "ui/view_widgets.h"
+#include "views/entry_actions.h"
 #include "views/entry_dialog.h"
 #include "views/entry_form.h"
 #include "views/entry_table.h"
@@ -341,38 +342,8 @@ void EntriesView::show_totals(const EntryTotals& totals) {
 
 void EntriesView::delete_selected() {
     const std::optional<EntryRow> entry = selected_entry(ctx_.db, table_);
-    if (!entry)
-        return;
-    if (!ctx_.prompter.question(window(),
-                                T(QStringLiteral("Wil je deze registratie verwijderen?"),
-                                  QStringLiteral("Do you want to delete this entry?")),
-                                T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
-        return;
-    // The draft at Billit keeps the hours; the user must know that it no longer matches.
-    if (is_billed(entry->billit_order_id()) &&
-        !ctx_.prompter.careful_question(
-            window(),
-            QStringLiteral("Deze registratie staat al op concept #%1 bij Billit. Toch verwijderen?")
-                .arg(*entry->billit_order_id()),
-            T(QStringLiteral("Registratie verwijderen"), QStringLiteral("Delete entry"))))
-        return;
-    // Only the entry as the question showed it: one changed or removed elsewhere meanwhile stays as it is now.
-    switch (ctx_.model.delete_entry(*entry)) {
-    case Database::SeenWrite::written:
+    if (entry && delete_entry_asking(ctx_, window(), *entry))
         Q_EMIT changed();
-        break;
-    case Database::SeenWrite::changed:
-        ctx_.prompter.warning(window(),
-                              T(QStringLiteral("Deze registratie is intussen elders gewijzigd en is niet verwijderd. "
-                                               "Bekijk ze opnieuw voor je ze verwijdert."),
-                                QStringLiteral("This entry was changed elsewhere in the meantime and was not deleted. "
-                                               "Look at it again before you delete it.")));
-        break;
-    case Database::SeenWrite::gone:
-        ctx_.prompter.information(window(), T(QStringLiteral("Deze registratie was intussen elders al verwijderd."),
-                                              QStringLiteral("This entry was already removed elsewhere.")));
-        break;
-    }
 }
 
 void EntriesView::export_csv() {

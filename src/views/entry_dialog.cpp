@@ -231,14 +231,26 @@ QLineEdit* EntryDialog::small_field(QWidget* parent, QGridLayout* row, const QSt
     return field;
 }
 
-void EntryDialog::fill_like(const EntryRow& row) {
+void EntryDialog::fill_like(const EntryRow& row, bool with_description) {
     // The category comes from the row, as chosen.
     category_chosen_ = true;
     customer_->setEditText(row.customer_name());
-    description_->setText(row.description());
+    if (with_description)
+        description_->setText(row.description());
     const int category = project_->findText(row.project_name(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (category >= 0)
         project_->setCurrentIndex(category);
+    opened_with_ = field_texts();
+}
+
+void EntryDialog::fill_date(const QString& date) {
+    date_->setText(date);
+    opened_with_ = field_texts();
+}
+
+void EntryDialog::fill_times(const QString& start, const QString& end) {
+    start_->setText(start);
+    end_->setText(end);
     opened_with_ = field_texts();
 }
 

@@ -33,9 +33,12 @@ public:
 
     QString error_text() const;
 
-    // A new entry like `row`: its client, category and description, on today's date. Counts as untouched,
-    // so Escape closes it without asking.
-    void fill_like(const EntryRow& row);
+    // A new entry like `row`: its client, category and (with_description) description, on today's date.
+    // Counts as untouched, so Escape closes it without asking.
+    void fill_like(const EntryRow& row, bool with_description = true);
+    // A new entry on this date (stored form), or from `start` to `end` (HH:MM); untouched likewise.
+    void fill_date(const QString& date);
+    void fill_times(const QString& start, const QString& end);
 
 Q_SIGNALS:
     // The entry was saved; the owner runs the refresh cycle.

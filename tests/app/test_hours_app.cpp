@@ -92,8 +92,9 @@ private Q_SLOTS:
         QStringList items;
         for (const QString& key : HoursApp::view_keys())
             items << app.nav_button(key)->text();
-        QCOMPARE(items, QStringList({"▦   Overzicht", "≡   Registraties", "▤   Rapporten", "↓   Inkomende uren",
-                                     "◉   Klanten", "◇   Categorieën", "↔   Koppelingen", "●   Instellingen"}));
+        QCOMPARE(items,
+                 QStringList({"▦   Overzicht", "≡   Registraties", "▥   Week", "▤   Rapporten", "↓   Inkomende uren",
+                              "◉   Klanten", "◇   Categorieën", "↔   Koppelingen", "●   Instellingen"}));
         for (const QString& key : HoursApp::view_keys())
             QVERIFY(app.view(key));
     }

@@ -88,7 +88,9 @@ private Q_SLOTS:
         QCOMPARE(f.app->shown_view(), u"reports"_s);
         QCOMPARE(f.app->heading()->text(), u"Rapporten"_s);
         QCOMPARE(f.app->nav_button(u"reports"_s)->text(), u"▤   Rapporten"_s);
-        QCOMPARE(HoursApp::view_keys().indexOf(u"reports"_s), HoursApp::view_keys().indexOf(u"entries"_s) + 1);
+        // After the entries and their week.
+        QCOMPARE(HoursApp::view_keys().indexOf(u"week"_s), HoursApp::view_keys().indexOf(u"entries"_s) + 1);
+        QCOMPARE(HoursApp::view_keys().indexOf(u"reports"_s), HoursApp::view_keys().indexOf(u"week"_s) + 1);
     }
 
     void week_day_by_day_and_back_and_forth() {
