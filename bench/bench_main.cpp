@@ -10,6 +10,7 @@
 
 #include "app/hours_app.h"
 #include "core/clock.h"
+#include "core/week_grid.h"
 #include "incoming/hours_reader.h"
 #include "incoming/incoming_view.h"
 #include "invoicing/draft_invoice.h"
@@ -25,6 +26,8 @@
 #include "views/entry_table.h"
 #include "views/period_picker.h"
 #include "views/settings_view.h"
+#include "views/week_canvas.h"
+#include "views/week_view.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -428,6 +431,73 @@ QJsonObject measure_reports(HoursApp& window) {
     return result;
 }
 
+// The week timeline on the week of 2025-06-02 (about 380 entries at 100,000): a week back and on with ◀ ▶
+// until repainted, one paint of the whole week, and a block dragged half an hour down and back (the write,
+// the refresh of every view and the repaint).
+QJsonObject measure_week(HoursApp& window) {
+    QJsonObject result;
+    window.show_view(QStringLiteral("week"));
+    WeekView* view = window.week_view();
+    view->go_to_today();
+    view->step(-static_cast<int>(QDate(2025, 6, 2).daysTo(QDate::currentDate()) / 7));
+    settle();
+    WeekCanvas* canvas = view->canvas();
+    int shown = 0;
+    for (const WeekDay& day : canvas->days())
+        shown += static_cast<int>(day.drawn.size() + day.not_drawn.size());
+    result["week_entries"] = shown;
+    QPushButton* back = find<QPushButton>(view, "week_back");
+    QPushButton* on = find<QPushButton>(view, "week_on");
+    std::vector<double> switches;
+    for (int run = 0; run <= 2 * RUNS; ++run) {
+        QPushButton* button = run % 2 == 0 ? back : on;
+        const double ms = elapsed_ms([&] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            settle();
+        });
+        if (run > 0)
+            switches.push_back(ms);
+    }
+    result["week_switch_ms"] = json(spread_of(switches));
+    settle();
+    result["week_paint_ms"] = json(measure([&] { canvas->repaint(); }));
+
+    // The first block of the busiest day, taken in its middle.
+    int busiest = 0;
+    for (int day = 1; day < 7; ++day) {
+        if (canvas->days()[static_cast<std::size_t>(day)].drawn.size() >
+            canvas->days()[static_cast<std::size_t>(busiest)].drawn.size())
+            busiest = day;
+    }
+    if (canvas->days()[static_cast<std::size_t>(busiest)].drawn.empty())
+        return result;
+    const qint64 id = canvas->days()[static_cast<std::size_t>(busiest)].drawn.front().id;
+    std::vector<double> drags;
+    for (int run = 0; run <= 2 * RUNS; ++run) {
+        const double ms = elapsed_ms([&] {
+            canvas->select_id(id);
+            const EntryRow row = *canvas->selected();
+            const int start = day_minute(row.start_time()).value_or(0);
+            const int end = day_minute(row.end_time()).value_or(0);
+            const int middle = (start + end) / 2;
+            const int delta = run % 2 == 0 ? 30 : -30;
+            const QPoint from = canvas->point_at(busiest, middle);
+            const QPoint to = canvas->point_at(busiest, middle + delta);
+            QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(canvas, (from + to) / 2);
+            QTest::mouseMove(canvas, to);
+            QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+            settle();
+        });
+        if (run > 0)
+            drags.push_back(ms);
+    }
+    result["week_drag_ms"] = json(spread_of(drags));
+    window.show_view(QStringLiteral("entries"));
+    settle();
+    return result;
+}
+
 // 100 imported entries naming VAT numbers, against a store with 50,000 clients that have one.
 QJsonObject measure_vat_import() {
     QTemporaryDir folder;
@@ -485,6 +555,10 @@ QJsonObject measure_size(int size, const QString& program) {
 
     const QJsonObject reports = measure_reports(window);
     for (auto figure = reports.begin(); figure != reports.end(); ++figure)
+        result[figure.key()] = figure.value();
+
+    const QJsonObject week = measure_week(window);
+    for (auto figure = week.begin(); figure != week.end(); ++figure)
         result[figure.key()] = figure.value();
 
     const QJsonObject interactions = measure_window(window, prompter, folder.path());
@@ -616,8 +690,9 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    // --reports-only: only the reports' period switches, at the sizes given.
-    if (arguments.contains(QStringLiteral("--reports-only"))) {
+    // --reports-only: only the reports' period switches, at the sizes given; --week-only: the week timeline.
+    const bool week_only = arguments.contains(QStringLiteral("--week-only"));
+    if (arguments.contains(QStringLiteral("--reports-only")) || week_only) {
         QList<int> sizes = {100000};
         if (const qsizetype at = arguments.indexOf(QStringLiteral("--sizes")); at >= 0 && at + 1 < arguments.size()) {
             sizes.clear();
@@ -634,7 +709,7 @@ int main(int argc, char* argv[]) {
             window.resize(1280, 800);
             window.show();
             settle();
-            const QJsonObject reports = measure_reports(window);
+            const QJsonObject reports = week_only ? measure_week(window) : measure_reports(window);
             out << "== " << size << " entries" << Qt::endl;
             for (auto figure = reports.begin(); figure != reports.end(); ++figure)
                 out << "  " << qSetFieldWidth(30) << Qt::left << figure.key() << qSetFieldWidth(0)

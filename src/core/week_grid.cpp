@@ -1,15 +1,33 @@
 #include "core/week_grid.h"
 
-#include "core/times.h"
-
 #include <algorithm>
 #include <cmath>
 
 std::optional<int> day_minute(const QString& time) {
-    const std::optional<QString> clock = read_clock_time(time);
-    if (!clock)
+    // H:MM or HH:MM with an optional :SS, as read_clock_time reads it, without its regular expression: a week
+    // of blocks is drawn from these many times a second.
+    const auto digit = [&time](qsizetype at) {
+        return at < time.size() && time[at] >= u'0' && time[at] <= u'9' ? time[at].unicode() - u'0' : -1;
+    };
+    const qsizetype colon = time.indexOf(u':');
+    if (colon < 1 || colon > 2)
         return std::nullopt;
-    return clock->left(2).toInt() * 60 + clock->mid(3, 2).toInt();
+    int hour = 0;
+    for (qsizetype i = 0; i < colon; ++i) {
+        if (digit(i) < 0)
+            return std::nullopt;
+        hour = hour * 10 + digit(i);
+    }
+    const int tens = digit(colon + 1);
+    const int ones = digit(colon + 2);
+    if (tens < 0 || ones < 0 || hour > 23 || tens > 5)
+        return std::nullopt;
+    const qsizetype rest = colon + 3;
+    const bool seconds = time.size() == rest + 3 && time[rest] == u':' && digit(rest + 1) >= 0 &&
+                         digit(rest + 1) <= 5 && digit(rest + 2) >= 0;
+    if (time.size() != rest && !seconds)
+        return std::nullopt;
+    return hour * 60 + tens * 10 + ones;
 }
 
 QString clock_text(int minute) {

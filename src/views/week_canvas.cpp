@@ -19,7 +19,7 @@ namespace {
 
 constexpr int GUTTER = 52;            // the hours down the left side
 constexpr int HEADER = 44;            // the day names
-constexpr int HOUR_HEIGHT = 44;       // one hour down a column where there is room
+constexpr int HOUR_HEIGHT = 60;       // one hour down a column at most, where there is room
 constexpr int LEAST_HOUR_HEIGHT = 28; // where there is not; below that the view scrolls
 constexpr int LINE = 17;              // one line of the totals and lists under the columns
 constexpr int EDGE = 6;               // the part of a block's top and bottom that drags its start or end
@@ -60,12 +60,14 @@ void WeekCanvas::show_week(std::vector<WeekDay> days, std::optional<WeekTimer> t
     timer_ = std::move(timer);
     std::vector<std::pair<int, int>> spans;
     lanes_.clear();
+    spans_.clear();
     for (const WeekDay& day : days_) {
         std::vector<std::pair<int, int>> day_spans;
         for (const EntryRow& row : day.drawn)
             day_spans.push_back(span_of(row));
         lanes_.push_back(assign_lanes(day_spans));
         spans.insert(spans.end(), day_spans.begin(), day_spans.end());
+        spans_.push_back(std::move(day_spans));
     }
     if (timer_)
         spans.emplace_back(timer_->start, std::max(timer_->start + 1, timer_->now));
@@ -109,7 +111,7 @@ QSize WeekCanvas::minimumSizeHint() const {
 
 QSize WeekCanvas::sizeHint() const {
     const int hours = (hours_.last_minute - hours_.first_minute) / 60;
-    return QSize(GUTTER + 7 * 140, HEADER + hours * HOUR_HEIGHT + footer_height());
+    return QSize(GUTTER + 7 * 140, HEADER + hours * 44 + footer_height());
 }
 
 QRect WeekCanvas::day_area(int day) const {
@@ -121,8 +123,7 @@ int WeekCanvas::day_at(double x) const {
 }
 
 QRectF WeekCanvas::block_rect(int day, std::size_t index) const {
-    const WeekDay& shown = days_[static_cast<std::size_t>(day)];
-    const auto [start, end] = span_of(shown.drawn[index]);
+    const auto [start, end] = spans_[static_cast<std::size_t>(day)][index];
     const Lane lane = lanes_[static_cast<std::size_t>(day)][index];
     const QRect area = day_area(day);
     const double lane_width = (area.width() - 6.0) / lane.lanes;
@@ -242,7 +243,6 @@ void WeekCanvas::paintEvent(QPaintEvent*) {
     const Palette& p = ::palette();
     QPainter painter(this);
     painter.fillRect(rect(), QColor(p.PANEL));
-    painter.setRenderHint(QPainter::Antialiasing);
     if (days_.size() != 7)
         return;
     const DayScale s = scale();
@@ -303,6 +303,7 @@ void WeekCanvas::paintEvent(QPaintEvent*) {
     }
 
     // The running timer: a block growing to now, and a line at now across its day.
+    painter.setRenderHint(QPainter::Antialiasing);
     if (timer_) {
         for (int day = 0; day < 7; ++day) {
             if (days_[static_cast<std::size_t>(day)].date != timer_->date)

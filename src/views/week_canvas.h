@@ -97,6 +97,7 @@ private:
 
     std::vector<WeekDay> days_;
     std::vector<std::vector<Lane>> lanes_;
+    std::vector<std::vector<std::pair<int, int>>> spans_; // per day, per drawn entry: its start and end minute
     std::optional<WeekTimer> timer_;
     ShownHours hours_;
     std::optional<std::pair<int, std::size_t>> selected_; // day and index of the selected block

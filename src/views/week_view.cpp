@@ -207,7 +207,8 @@ void WeekView::show_week() {
             day.not_drawn.push_back(row);
     }
     for (WeekDay& day : days) {
-        // By start; the list holds them newest first.
+        // By start, then as stored (the list holds them newest first, so a day's are in reverse).
+        std::reverse(day.drawn.begin(), day.drawn.end());
         std::stable_sort(day.drawn.begin(), day.drawn.end(), [](const EntryRow& a, const EntryRow& b) {
             return day_minute(a.start_time()) < day_minute(b.start_time());
         });

@@ -1,5 +1,6 @@
 // The arithmetic of the week timeline: stored times as minutes, snapping, the hours a week shows, pixels
 // against minutes, lanes of blocks that overlap, and the span of a block dragged by one of its edges.
+#include "core/times.h"
 #include "core/week_grid.h"
 
 #include <QTest>
@@ -18,6 +19,14 @@ private Q_SLOTS:
         QCOMPARE(day_minute(QStringLiteral("24:00")), std::nullopt);
         QCOMPARE(day_minute(QStringLiteral("9u30")), std::nullopt);
         QCOMPARE(day_minute(QString()), std::nullopt);
+        // The same times as read_clock_time reads.
+        for (const char* text : {"0:00", "00:00", "7:05", "23:59", "12:30:00", "24:00", "9:60", "9:5", "123:00", ":30",
+                                 "09:30:", "09:30:60", "09:30:5", " 9:30", "9:30 ", "٩:٣٠"}) {
+            const QString time = QString::fromUtf8(text);
+            const std::optional<QString> clock = read_clock_time(time);
+            const int expected = clock ? clock->left(2).toInt() * 60 + clock->mid(3, 2).toInt() : -1;
+            QCOMPARE(day_minute(time).value_or(-1), expected);
+        }
         QCOMPARE(clock_text(570), QStringLiteral("09:30"));
         QCOMPARE(clock_text(1440), QStringLiteral("23:59")); // the store has no 24:00
         // To the nearest 5 minutes (1 with Alt), kept within the day.

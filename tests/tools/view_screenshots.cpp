@@ -7,7 +7,8 @@
 // Shot alone ("settings"), the settings view lists two backups dated after today as well; shot alone
 // ("entries"), the entries view shows its empty fields of a typed range; shot alone ("dashboard"), a timer runs;
 // "client_field" shoots the client fields' suggestions (timer panel at two sizes, the entry dialog). With the
-// categories view, the dialog that edits the first category is shot too (shots/en_1180x760_projects_edit.png).
+// categories view, the dialog that edits the first category is shot too (shots/en_1180x760_projects_edit.png);
+// with the week, a span being dragged over Thursday afternoon (shots/en_1180x760_week_drag.png).
 #include "app/hours_app.h"
 #include "core/language.h"
 #include "incoming/hours_reader.h"
@@ -27,6 +28,8 @@
 #include "views/entries_view.h"
 #include "views/entry_dialog.h"
 #include "views/period_picker.h"
+#include "views/week_canvas.h"
+#include "views/week_view.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -145,6 +148,19 @@ int main(int argc, char* argv[]) {
                 QTest::qWait(200);
                 app.grab().save(QString(name).replace(QStringLiteral(".png"), QStringLiteral("_month.png")), "PNG");
                 reports->show_mode(ReportsView::Mode::Week);
+            }
+            if (key == QLatin1String("week")) {
+                // A span dragged over Thursday afternoon, held: the drag in progress.
+                WeekCanvas* canvas = app.week_view()->canvas();
+                const QPoint from = canvas->point_at(3, 13 * 60);
+                const QPoint to = canvas->point_at(3, 15 * 60 + 30);
+                QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mouseMove(canvas, (from + to) / 2);
+                QTest::mouseMove(canvas, to);
+                QTest::qWait(100);
+                app.grab().save(QString(name).replace(QStringLiteral(".png"), QStringLiteral("_drag.png")), "PNG");
+                QTest::keyClick(canvas, Qt::Key_Escape);
+                QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
             }
             if (key == QLatin1String("projects")) {
                 auto* projects = app.findChild<CategoriesView*>();
