@@ -60,6 +60,9 @@ public:
         int end = 0;
     };
     std::optional<DragPreview> drag_preview() const;
+    bool dragging() const { return drag_ != Drag::none; }
+    bool shows_timer() const { return timer_.has_value(); }
+    const std::optional<WeekTimer>& timer() const { return timer_; }
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -128,10 +129,23 @@ WeekView::WeekView(const ViewContext& ctx) : ctx_(ctx), monday_(monday_of(ctx.cl
         connect(dialog, &EntryDialog::changed, this, &WeekView::changed);
     });
     connect(canvas_, &WeekCanvas::undo_requested, this, [this] { undo_last_change(); });
+
+    minute_ = new QTimer(this);
+    minute_->setInterval(60 * 1000);
+    connect(minute_, &QTimer::timeout, this, [this] {
+        if (canvas_->shows_timer() && !canvas_->dragging())
+            show_week();
+    });
+}
+
+void WeekView::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    minute_->stop();
 }
 
 void WeekView::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
+    minute_->start();
     if (stale_) {
         update_people_choices();
         show_week();

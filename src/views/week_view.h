@@ -11,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class QScrollArea;
+class QTimer;
 class WeekCanvas;
 
 // The week as a timeline (WeekCanvas): seven days with their entries as blocks, one ISO week at a time with
@@ -49,6 +50,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void update_people_choices();
@@ -63,6 +65,7 @@ private:
     QComboBox* people_ = nullptr;
     std::vector<People> people_choices_;
     QScrollArea* scroller_ = nullptr;
+    QTimer* minute_ = nullptr; // grows the running timer's block while the view is shown
     WeekCanvas* canvas_ = nullptr;
     // The moves and resizes of the session, the last at the back: the entry and its values before and after.
     struct Change {

@@ -217,6 +217,23 @@ private Q_SLOTS:
         QCOMPARE(f.canvas()->days()[1].drawn.size(), std::size_t(0));
     }
 
+    void running_timer_grows_in_todays_column() {
+        WeekFixture f;
+        const QDateTime now = f.clock.now(); // Wednesday 10:15
+        f.clock.set(QDateTime(now.date(), QTime(9, 0)));
+        f.app->model().start_timer(f.app->model().categories().front().id, std::nullopt, u"lopend"_s);
+        f.clock.set(now);
+        f.view()->refresh_week();
+        const std::optional<WeekTimer>& timer = f.canvas()->timer();
+        QVERIFY(timer);
+        QCOMPARE(timer->date, QDate(2024, 6, 5));
+        QCOMPARE(timer->start, 9 * 60);
+        QCOMPARE(timer->now, 10 * 60 + 15);
+        // A week further on it is not there.
+        QTest::mouseClick(f.app->findChild<QPushButton*>(u"week_on"_s), Qt::LeftButton);
+        QVERIFY(!f.canvas()->timer());
+    }
+
     void summer_time_day_is_drawn_by_its_clock_times() {
         // 31 March 2024: the clocks go from 02:00 to 03:00 in Belgium. 01:30–03:30 is drawn as two hours.
         AppFixture f(
