@@ -76,7 +76,8 @@ std::vector<Lane> assign_lanes(const std::vector<std::pair<int, int>>& spans) {
         cluster_start = until;
     };
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        const auto [start, end] = spans[i];
+        const int start = spans[i].first;
+        const int end = spans[i].second;
         if (i > 0 && start >= cluster_end)
             close_cluster(i);
         const auto free = std::find_if(lane_ends.begin(), lane_ends.end(), [start](int e) { return e <= start; });

@@ -49,6 +49,7 @@ QString block_tip(const EntryRow& row) {
 
 WeekCanvas::WeekCanvas(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("week_canvas"));
+    setAccessibleName(T(QStringLiteral("Week als tijdlijn"), QStringLiteral("Week as a timeline")));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -320,10 +320,10 @@ bool WeekView::undo_last_change() {
     }
     if (!write_values(*now, last.before))
         return false;
-    if (last.before.work_date != date_text(monday_) &&
-        (QDate::fromString(last.before.work_date, Qt::ISODate) < monday_ ||
-         QDate::fromString(last.before.work_date, Qt::ISODate) > monday_.addDays(6)))
-        monday_ = monday_of(QDate::fromString(last.before.work_date, Qt::ISODate));
+    // The entry back where it was, in view: its week shown when that is another one.
+    const QDate back_on = QDate::fromString(last.before.work_date, Qt::ISODate);
+    if (back_on.isValid() && (back_on < monday_ || back_on > monday_.addDays(6)))
+        monday_ = monday_of(back_on);
     Q_EMIT changed();
     show_week();
     canvas_->select_id(last.id);
