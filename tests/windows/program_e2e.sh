@@ -224,8 +224,9 @@ touch "$work/requests"
 key="sk_live-Wq7Zt3Kp9Xm2Lr8Vn4Bc6Hy1Df5Ja"
 party=424242
 # Where the sidebar's "Koppelingen" item and the connections view's fields and buttons lie in the 1180 x 760
-# main window (the window's own coordinates). The sidebar items lie about 45 px apart, from Overzicht at y 117.
-nav_connections=(100 390)
+# main window (the window's own coordinates). The sidebar items lie about 45.5 px apart, from Overzicht at y 117;
+# Koppelingen is the eighth.
+nav_connections=(100 436)
 party_field=(600 342)
 key_field=(600 408)
 save_button=(345 485)
