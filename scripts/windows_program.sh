@@ -27,7 +27,13 @@ jobs=${WINDOWS_BUILD_JOBS:-2}
 mapfile -t tests < <(sed -n 's/^[[:space:]]*tavimosto_test(\([A-Za-z0-9_]*\)[[:space:]]\{1,\}tavimosto_core[[:space:]].*/\1/p' \
     tests/*/CMakeLists.txt | sort -u)
 [ ${#tests[@]} -gt 0 ] || windows_fail "no core tests found"
-if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIMOSTO_WERROR=ON \
+# A build folder made with another Qt for Windows (other options or another version) is configured anew: its
+# cache would otherwise keep the Qt it found first.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "Qt6_DIR:PATH=$WINDOWS_QT/lib/cmake/Qt6" "$build/CMakeCache.txt"; then
+    fresh=(--fresh)
+fi
+if ! cmake "${fresh[@]}" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIMOSTO_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" -DTAVIMOSTO_WINDOWS_PREFIXES="$WINDOWS_QT;$WINDOWS_SQLITE" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DSQLite3_INCLUDE_DIR="$WINDOWS_SQLITE/include" -DSQLite3_LIBRARY="$WINDOWS_SQLITE/lib/libsqlite3.a" \
