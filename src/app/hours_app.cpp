@@ -18,6 +18,7 @@
 #include "ui/context_menu.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
+#include "ui/view_widgets.h"
 #include "views/categories_view.h"
 #include "views/customers_view.h"
 #include "views/dashboard_view.h"
@@ -143,10 +144,12 @@ const QStringList& HoursApp::view_keys() {
     return keys;
 }
 
-HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& prompter)
+HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& prompter,
+                   qint64 list_read_after_paint_from, HoursModel::ListReader list_reader)
     : clock_(clock), prompter_(prompter) {
     db_ = std::make_unique<Database>(database_path, clock_);
     model_ = std::make_unique<HoursModel>(*db_, clock_);
+    model_->set_list_reader(std::move(list_reader));
     load_preferences();
     setWindowTitle(APP_NAME);
     register_document_type();
@@ -172,12 +175,23 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
     setCentralWidget(root);
     build_sidebar(root);
     build_main_area(root);
+    // A long list is read beside the first paint: the dashboard shows this week's figures and the newest
+    // entries at once, the views that need every entry say they are loading until the list is there, and the
+    // other views are built once the window has painted.
+    const bool paint_first = db_->last_entry_id() >= list_read_after_paint_from;
     build_views();
+    if (paint_first)
+        dashboard_view_->installEventFilter(this);
+    else
+        build_other_views();
 
     show_view(QStringLiteral("dashboard"));
     timer_presence_ = new TimerPresence(context(), this, dashboard_view_);
     connect_model();
-    model_->load();
+    if (paint_first)
+        model_->load_newest_first(DashboardView::RECENT_COUNT);
+    else
+        model_->load();
     install_shortcuts(this, add_hours_button_,
                       {[this] { open_entry_dialog(); },
                        [this] {
@@ -242,17 +256,21 @@ void HoursApp::connect_model() {
     connect(model, &HoursModel::reloaded, this, &HoursApp::redraw_all);
     connect(model, &HoursModel::clients_changed, this, [this] {
         dashboard_view_->update_timer_choices(model_->clients(), model_->categories());
-        customers_view_->refresh_customers();
+        if (other_views_built())
+            customers_view_->refresh_customers();
     });
     connect(model, &HoursModel::categories_changed, this, [this] {
         dashboard_view_->update_timer_choices(model_->clients(), model_->categories());
-        entries_view_->update_filter_choices(model_->categories());
-        projects_view_->refresh_projects();
+        if (other_views_built()) {
+            entries_view_->update_filter_choices(model_->categories());
+            projects_view_->refresh_projects();
+        }
     });
     connect(model, &HoursModel::entries_changed, this, &HoursApp::refresh_entry_views);
     connect(model, &HoursModel::timer_changed, this, [this] {
         dashboard_view_->show_timer_state();
-        week_view_->refresh_week();
+        if (other_views_built())
+            week_view_->refresh_week();
         timer_presence_->show_state();
     });
 }
@@ -403,6 +421,21 @@ void HoursApp::build_main_area(QWidget* parent) {
     body_ = new QStackedWidget(main);
     body_->setObjectName(QStringLiteral("tavimosto_body"));
     column->addWidget(body_, 1);
+
+    loading_page_ = new QWidget(body_);
+    loading_page_->setObjectName(QStringLiteral("view_loading"));
+    auto* loading_column = new QVBoxLayout(loading_page_);
+    loading_column->setContentsMargins(0, 0, 0, 0);
+    QLabel* loading = text_label(loading_page_, QStringLiteral("Laden…"), ui_font(10), ::palette().MUTED);
+    loading->setObjectName(QStringLiteral("loading_text"));
+    loading_column->addWidget(loading);
+    loading_column->addStretch(1);
+    body_->addWidget(loading_page_);
+}
+
+bool HoursApp::needs_every_entry(const QString& key) {
+    // The dashboard shows this week and the newest entries; the settings and connections show no entries.
+    return key != QLatin1String("dashboard") && key != QLatin1String("settings") && key != QLatin1String("billit");
 }
 
 void HoursApp::register_view(const QString& key, QWidget* view) {
@@ -418,6 +451,21 @@ void HoursApp::build_views() {
     const ViewContext context = this->context();
     dashboard_view_ = new DashboardView(context);
     register_view(QStringLiteral("dashboard"), dashboard_view_);
+}
+
+bool HoursApp::eventFilter(QObject* watched, QEvent* event) {
+    // The window has painted: the other views are built as soon as that is on the screen.
+    if (watched == dashboard_view_ && event->type() == QEvent::Paint) {
+        dashboard_view_->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { build_other_views(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void HoursApp::build_other_views() {
+    if (other_views_built())
+        return;
+    const ViewContext context = this->context();
     entries_view_ = new EntriesView(context);
     register_view(QStringLiteral("entries"), entries_view_);
     week_view_ = new WeekView(context);
@@ -442,6 +490,11 @@ void HoursApp::build_views() {
     connect(reports_view_, &ReportsView::draft_requested, billit_view_, &BillitView::preview_client_draft);
     settings_view_ = new SettingsView(context);
     register_view(QStringLiteral("settings"), settings_view_);
+    // Built after the model first read the store: they show what it holds now.
+    if (model_->is_read()) {
+        entries_view_->update_filter_choices(model_->categories());
+        refresh_other_views();
+    }
 }
 
 void HoursApp::label_invoicing_action(const BillitView& billit) {
@@ -450,7 +503,9 @@ void HoursApp::label_invoicing_action(const BillitView& billit) {
     action->setEnabled(true);
 }
 
-QWidget* HoursApp::view(const QString& key) const {
+QWidget* HoursApp::view(const QString& key) {
+    if (key != QLatin1String("dashboard"))
+        build_other_views();
     const auto found = views_.find(key);
     return found == views_.end() ? nullptr : found->second;
 }
@@ -465,7 +520,7 @@ void HoursApp::show_view(const QString& key) {
     QWidget* frame = view(key);
     if (!info || !frame)
         return;
-    body_->setCurrentWidget(frame);
+    body_->setCurrentWidget(model_->loading() && needs_every_entry(key) ? loading_page_ : frame);
     shown_view_ = key;
     heading_->setText(T(info->heading_nl, info->heading_en));
     for (const auto& [item_key, item] : nav_buttons_) {
@@ -479,10 +534,14 @@ void HoursApp::refresh_all() {
 }
 
 void HoursApp::redraw_all() {
+    // The list is there: the view waiting for it comes in.
+    if (!model_->loading() && body_->currentWidget() == loading_page_)
+        body_->setCurrentWidget(view(shown_view_));
     // Choices first (the timer's clients and categories, the entries view's category filter), then every view
     // that shows entries, then the timer.
     dashboard_view_->update_timer_choices(model_->clients(), model_->categories());
-    entries_view_->update_filter_choices(model_->categories());
+    if (other_views_built())
+        entries_view_->update_filter_choices(model_->categories());
     refresh_entry_views();
     dashboard_view_->show_timer_state();
     if (timer_presence_)
@@ -493,7 +552,14 @@ void HoursApp::refresh_entry_views() {
     // The sums are kept by the model, so each view costs what it shows, not the length of the list.
     const std::shared_ptr<const EntryList> entries = model_->entries();
     dashboard_view_->refresh_dashboard(*entries, model_->sums());
-    entries_view_->refresh_entries(entries);
+    refresh_other_views();
+}
+
+void HoursApp::refresh_other_views() {
+    // While the whole list is being read the other views wait behind "Laden…"; they are drawn when it is there.
+    if (model_->loading() || !other_views_built())
+        return;
+    entries_view_->refresh_entries(model_->entries());
     week_view_->refresh_week();
     customers_view_->refresh_customers();
     projects_view_->refresh_projects();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/hours_model.h"
 #include "store/rows.h"
 #include "ui/view_context.h"
 
@@ -24,7 +25,6 @@ class EntriesView;
 class WeekView;
 class IncomingView;
 class Database;
-class HoursModel;
 class Prompter;
 class ReportsView;
 class QFrame;
@@ -41,8 +41,14 @@ class HoursApp : public QMainWindow {
     Q_OBJECT
 
 public:
+    // A store with at least this many entries has its list read on a thread of its own after the window first
+    // painted (HoursModel::load_newest_first); a shorter one is read whole before.
+    static constexpr qint64 LIST_READ_AFTER_PAINT_FROM = 20000;
+
     // The whole start-up. Throws StoreError when the store cannot be opened or brought up to date.
-    HoursApp(const QString& database_path, const Clock& clock, Prompter& prompter);
+    // `list_reader`: how that list is read (HoursModel::set_list_reader; the tests hold it back).
+    HoursApp(const QString& database_path, const Clock& clock, Prompter& prompter,
+             qint64 list_read_after_paint_from = LIST_READ_AFTER_PAINT_FROM, HoursModel::ListReader list_reader = {});
     ~HoursApp() override;
 
     Database& db() { return *db_; }
@@ -56,7 +62,7 @@ public:
     void register_view(const QString& key, QWidget* view);
     void show_view(const QString& key);
     QString shown_view() const { return shown_view_; }
-    QWidget* view(const QString& key) const;
+    QWidget* view(const QString& key);
     QPushButton* nav_button(const QString& key) const;
     QLabel* heading() const { return heading_; }
     QPushButton* add_hours_button() const { return add_hours_button_; }
@@ -65,12 +71,19 @@ public:
     // Gives the entries view's invoicing action the text of the provider selected in `billit`, and enables it.
     void label_invoicing_action(const BillitView& billit);
 
+    // Whether the view under `key` shows what only the whole entry list tells (not the dashboard, which shows
+    // this week and the newest entries).
+    static bool needs_every_entry(const QString& key);
+    QWidget* loading_page() const { return loading_page_; }
+
     // Everything read anew from the store and every view drawn again (HoursModel::load).
     void refresh_all();
     // Every view drawn again from the model, after it read everything anew.
     void redraw_all();
     // The views that show entries, drawn again after the model's list changed.
     void refresh_entry_views();
+    // Every view but the dashboard drawn again from the model (once they are built and the list is there).
+    void refresh_other_views();
     // Looks for what another connection wrote (a second window, another program) and shows it.
     void check_outside_writes();
 
@@ -78,14 +91,17 @@ public:
     void open_entry_dialog(std::optional<EntryRow> entry = std::nullopt);
 
     DashboardView* dashboard_view() const { return dashboard_view_; }
-    EntriesView* entries_view() const { return entries_view_; }
-    WeekView* week_view() const { return week_view_; }
-    ReportsView* reports_view() const { return reports_view_; }
-    IncomingView* incoming_view() const { return incoming_view_; }
-    CustomersView* customers_view() const { return customers_view_; }
-    CategoriesView* projects_view() const { return projects_view_; }
-    BillitView* billit_view() const { return billit_view_; }
-    SettingsView* settings_view() const { return settings_view_; }
+    // The other views; with a long list they are built right after the window first painted, or when asked for
+    // before that.
+    EntriesView* entries_view() { return build_other_views(), entries_view_; }
+    WeekView* week_view() { return build_other_views(), week_view_; }
+    ReportsView* reports_view() { return build_other_views(), reports_view_; }
+    IncomingView* incoming_view() { return build_other_views(), incoming_view_; }
+    CustomersView* customers_view() { return build_other_views(), customers_view_; }
+    CategoriesView* projects_view() { return build_other_views(), projects_view_; }
+    BillitView* billit_view() { return build_other_views(), billit_view_; }
+    SettingsView* settings_view() { return build_other_views(), settings_view_; }
+    bool other_views_built() const { return entries_view_ != nullptr; }
     // The timer in the title and the tray, the forgotten-timer warning and the idle question.
     TimerPresence* timer_presence() const { return timer_presence_; }
     // Closes the store, then the window. A running timer stays in the settings.
@@ -120,6 +136,8 @@ private:
     void build_sidebar(QWidget* parent);
     void build_main_area(QWidget* parent);
     void build_views();
+    void build_other_views();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void fold_sidebar(bool folded);
     QMargins frame_margins();
     void place_first_window();
@@ -143,6 +161,8 @@ private:
     QLabel* heading_ = nullptr;
     QPushButton* add_hours_button_ = nullptr;
     QStackedWidget* body_ = nullptr;
+    // Shown instead of a view that needs every entry while the list is still being read.
+    QWidget* loading_page_ = nullptr;
     ContextMenu* context_menu_ = nullptr;
     DashboardView* dashboard_view_ = nullptr;
     EntriesView* entries_view_ = nullptr;

@@ -37,8 +37,8 @@ int main(int argc, char* argv[]) {
     }
     window->show();
     // The first argument, when given, is an hours document (opened from the file manager); the rest is ignored.
-    arm_command_line_import(*window->incoming_view(),
-                            document ? QStringList{QString::fromStdU16String(*document)} : QStringList());
+    if (document)
+        arm_command_line_import(*window->incoming_view(), {QString::fromStdU16String(*document)});
 
     // For a look at the window on a machine without a screen: save a picture of it and stop.
     const QString screenshot = qEnvironmentVariable("TAVIMOSTO_SCREENSHOT");

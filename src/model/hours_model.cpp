@@ -6,6 +6,7 @@
 #include "model/kept_reports.h"
 
 #include "core/clock.h"
+#include "store/backups.h"
 #include "store/settings_keys.h"
 #include "store/store_error.h"
 
@@ -71,8 +72,105 @@ HoursModel::HoursModel(Database& db, const Clock& clock, QObject* parent) : QObj
     qRegisterMetaType<EntryChanges>();
 }
 
+HoursModel::~HoursModel() {
+    join_list_reader();
+}
+
 void HoursModel::load() {
+    // A list still being read is dropped: everything is read here and now.
+    loading_ = false;
+    ++load_round_;
     refresh(Everything);
+}
+
+// ---- the whole list read on another thread
+
+void HoursModel::load_newest_first(std::size_t newest) {
+    newest_ = newest;
+    // A store without a file (in memory) has no second connection.
+    const QString path = store_file(db_.connection());
+    if (path.isEmpty()) {
+        load();
+        return;
+    }
+    ++load_round_;
+    loading_ = true;
+    refresh(Everything);
+    start_list_read();
+}
+
+void HoursModel::read_newest() {
+    entries_->clear();
+    sums_.clear();
+    entries_->assign(db_.newest_entries(date_text(monday_of(clock_.today())), newest_));
+    sums_ = EntrySums::of(*entries_);
+}
+
+void HoursModel::start_list_read() {
+    join_list_reader();
+    written_while_loading_ = false;
+    load_version_ = db_.data_version();
+    const unsigned round = load_round_;
+    const QString path = store_file(db_.connection());
+    const Clock& clock = clock_;
+    ListReader reader = list_reader_ ? list_reader_ : [&clock](const QString& file) { return read_list(file, clock); };
+    list_reader_thread_ = std::thread([this, reader = std::move(reader), path, round] {
+        std::shared_ptr<ReadList> read;
+        try {
+            read = std::make_shared<ReadList>(reader(path));
+        } catch (...) {
+            // Read on this thread instead (list_read), where a failure reaches the user as at any read.
+        }
+        QMetaObject::invokeMethod(
+            this, [this, read = std::move(read), round] { list_read(read, round); }, Qt::QueuedConnection);
+    });
+}
+
+HoursModel::ReadList HoursModel::read_list(const QString& path, const Clock& clock) {
+    Database store(path, clock, Database::ReadOnly{});
+    ReadList read;
+    if (std::optional<EntryList> rows = store.read_whole_entry_list()) {
+        read.list = std::move(*rows);
+        read.patchable = true;
+    } else {
+        read.list.assign(store.entries());
+    }
+    read.sums = EntrySums::of(read.list);
+    return read;
+}
+
+void HoursModel::list_read(std::shared_ptr<ReadList> read, unsigned round) {
+    if (round != load_round_ || !loading_)
+        return;
+    join_list_reader();
+    // A routine that writes in steps (a restore) may have committed part of its work; its refresh reads the
+    // newest entries and has the list read again.
+    if (writing())
+        written_while_loading_ = true;
+    if (read && (written_while_loading_ || db_.data_version() != load_version_)) {
+        start_list_read();
+        return;
+    }
+    loading_ = false;
+    if (!read) {
+        refresh(Everything);
+        return;
+    }
+    entries_->clear();
+    sums_.clear();
+    *entries_ = std::move(read->list);
+    sums_ = std::move(read->sums);
+    list_patchable_ = read->patchable;
+    read.reset();
+    list_stale_ = false;
+    list_version_ = db_.data_version();
+    read_whole_list_ = true;
+    Q_EMIT reloaded();
+}
+
+void HoursModel::join_list_reader() {
+    if (list_reader_thread_.joinable())
+        list_reader_thread_.join();
 }
 
 void HoursModel::read_lists(unsigned parts, const EntryChanges& changes, const std::vector<EntryRow>& seen) {
@@ -99,6 +197,15 @@ void HoursModel::read_lists(unsigned parts, const EntryChanges& changes, const s
 }
 
 void HoursModel::update_entry_list(const EntryChanges& changes, const std::vector<EntryRow>& seen) {
+    if (loading_) {
+        // The whole list is on its way: the newest entries show what changed now, and the list being read,
+        // which may have missed it, is read again. Until then the figures come from the store.
+        written_while_loading_ = true;
+        list_stale_ = true;
+        read_newest();
+        read_whole_list_ = true;
+        return;
+    }
     const sql::ReadSnapshot snapshot(db_.connection());
     const qint64 version = db_.data_version();
     std::vector<qint64> listed = changes.changed;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     enum Part : unsigned { Entries = 1, Clients = 2, Categories = 4, Timer = 8, Settings = 16, Everything = 31 };
 
     HoursModel(Database& db, const Clock& clock, QObject* parent = nullptr);
+    // Waits for a list still being read.
+    ~HoursModel() override;
 
     // The store, for what the views read beside the lists below (settings, figures, backups). Its writing
     // functions are not for the views: every write goes through this model.
@@ -50,6 +53,25 @@ public:
 
     // Reads everything (the first time, and after a restore) and tells every view (reloaded()).
     void load();
+    // Reads the clients, the categories and the newest entries now (every entry of this week, and at least
+    // `newest` of them: what the dashboard shows), tells every view (reloaded()), and reads the whole entry list
+    // on a thread of its own. Until it is there loading() is true and entries() holds only those newest entries;
+    // then every view is told again. A write meanwhile, here or by another connection, has the list read again.
+    void load_newest_first(std::size_t newest);
+    bool loading() const { return loading_; }
+    // Whether the store was read (load() or load_newest_first()).
+    bool is_read() const { return seen_version_.has_value(); }
+    // How the whole list is read on the other thread (for the tests, which hold it back): from the store at
+    // this path, through a connection of its own.
+    struct ReadList {
+        EntryList list;
+        EntrySums sums;
+        bool patchable = false; // read by the page reader
+    };
+    using ListReader = std::function<ReadList(const QString& path)>;
+    void set_list_reader(ListReader reader) { list_reader_ = std::move(reader); }
+    // The reader used when none was set: the whole list and its sums, through a connection of its own.
+    static ReadList read_list(const QString& path, const Clock& clock);
     // Every entry, newest first, as the store holds it. The list object stays the same for the model's life;
     // writes patch it in place before the signals go out.
     std::shared_ptr<const EntryList> entries() const { return entries_; }
@@ -209,6 +231,19 @@ private:
     // of its entries.
     std::vector<ClientRow> all_clients_;
     static constexpr std::size_t MAX_PATCHED_ENTRIES = 5000;
+
+    // ---- the whole list read on another thread
+    void read_newest();
+    void start_list_read();
+    void list_read(std::shared_ptr<ReadList> read, unsigned round);
+    void join_list_reader();
+    ListReader list_reader_;
+    std::thread list_reader_thread_;
+    bool loading_ = false;
+    std::size_t newest_ = 0;
+    unsigned load_round_ = 0;            // a read whose round is past is dropped
+    bool written_while_loading_ = false; // the list being read may miss a write
+    std::optional<qint64> load_version_; // the data version when the read began
 };
 
 Q_DECLARE_METATYPE(EntryChanges)

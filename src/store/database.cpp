@@ -83,6 +83,13 @@ Database::Database(const QString& path, const Clock& clock, std::chrono::millise
     entry_ids_are_row_ids_ = ids_are_row_ids("entries");
 }
 
+Database::Database(const QString& path, const Clock& clock, ReadOnly)
+    : connection_(path, sql::DEFAULT_BUSY_TIMEOUT), clock_(clock) {
+    register_entry_minutes(connection_);
+    register_is_stored_date(connection_);
+    entry_ids_are_row_ids_ = ids_are_row_ids("entries");
+}
+
 bool Database::ids_are_row_ids(const char* table) {
     // Only an "INTEGER PRIMARY KEY" of a table with row ids is the row id itself; any other id column (a file
     // made by another program) may differ from the row id SQLite reports for an insert.

@@ -24,6 +24,11 @@ public:
     // `busy_timeout` for another instance's lock.
     Database(const QString& path, const Clock& clock,
              std::chrono::milliseconds busy_timeout = sql::DEFAULT_BUSY_TIMEOUT);
+    // A second connection to an existing store that only reads (the whole entry list, read on a thread of its
+    // own while the window works with its connection): the file is taken as it is, nothing is created or
+    // brought up to date.
+    struct ReadOnly {};
+    Database(const QString& path, const Clock& clock, ReadOnly);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -94,6 +99,9 @@ public:
     std::optional<std::vector<EntryRow>> read_entry_list(const QString& pattern, qint64 project_id);
     // The same for the whole list, read straight into the blocks the window holds it in.
     std::optional<EntryList> read_whole_entry_list();
+    // The start of entries(): every entry of the day `from` (a stored date) and later, and at least `at_least`
+    // entries, newest first. Costs what it reads, not the length of the list.
+    std::vector<EntryRow> newest_entries(const QString& from, std::size_t at_least);
     // One entry as entries() gives it, read by id; nothing when there is none (or entries() leaves it out).
     std::optional<EntryRow> entry(qint64 id);
     // Puts the entries with these ids into `list` (as entries() gave it) in their places, read anew by id; an
@@ -132,7 +140,9 @@ public:
 
 private:
     void create_schema();
-    void read_joined_rows(sql::Statement& query, std::vector<EntryRow>& rows);
+    // Reads the rows of a joined entry query; `enough` (when given) stops the read after the row it says yes to.
+    void read_joined_rows(sql::Statement& query, std::vector<EntryRow>& rows,
+                          const std::function<bool(const EntryRow&)>& enough = {});
     std::vector<EntryRow> entries_by_id(const std::vector<qint64>& ids);
     // read_entry_list(); with `whole` (the whole list only) the rows go into it and the result is empty.
     std::optional<std::vector<EntryRow>> read_listed(const QString& pattern, qint64 project_id, EntryList* whole);

@@ -167,7 +167,22 @@ std::vector<EntryRow> Database::entries(const QString& search, std::optional<qin
     return rows;
 }
 
-void Database::read_joined_rows(sql::Statement& query, std::vector<EntryRow>& rows) {
+std::vector<EntryRow> Database::newest_entries(const QString& from, std::size_t at_least) {
+    // The joined query walks the newest-first index, so stopping early reads only the rows given.
+    auto query = connection_.query(ENTRY_QUERY);
+    query->bind_null(":pattern");
+    query->bind(":project", 0);
+    std::vector<EntryRow> rows;
+    // Past a date in plain text before `from` come only earlier texts and dates that are no text (numbers sort
+    // after every text; BLOBs before, so they are read first).
+    read_joined_rows(*query, rows, [&](const EntryRow& row) {
+        return rows.size() >= at_least && row.plain_order && row.work_date() < from;
+    });
+    return rows;
+}
+
+void Database::read_joined_rows(sql::Statement& query, std::vector<EntryRow>& rows,
+                                const std::function<bool(const EntryRow&)>& enough) {
     const sql::Statement& row = query;
     const EntryColumns columns(row);
     const int project_name = row.column("project_name"), project_color = row.column("project_color"),
@@ -198,13 +213,15 @@ void Database::read_joined_rows(sql::Statement& query, std::vector<EntryRow>& ro
         // A reference that is not a whole number matches no client, whatever whole number it rounds to.
         if (!row.is_null(columns.customer) && !row.is_integer(columns.customer)) {
             entry.client = read_client();
-            continue;
+        } else {
+            const qint64 client_key = entry.customer_id().value_or(std::numeric_limits<qint64>::min());
+            auto client = clients.find(client_key);
+            if (client == clients.end())
+                client = clients.emplace(client_key, read_client()).first;
+            entry.client = client->second;
         }
-        const qint64 client_key = entry.customer_id().value_or(std::numeric_limits<qint64>::min());
-        auto client = clients.find(client_key);
-        if (client == clients.end())
-            client = clients.emplace(client_key, read_client()).first;
-        entry.client = client->second;
+        if (enough && enough(entry))
+            break;
     }
 }
 

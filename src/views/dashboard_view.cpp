@@ -44,7 +44,6 @@ const QString TIMER_CAPTION = QStringLiteral("#89c7ba");
 const QString TIMER_TEXT = QStringLiteral("#b7cdc9");
 const QString START_TEXT = QStringLiteral("▶  Start timer");
 const QString STOP_TEXT = QStringLiteral("■  Stop timer");
-constexpr int RECENT_COUNT = 7;
 
 QString default_description() {
     return T(QStringLiteral("Timerregistratie"), QStringLiteral("Timer entry"));

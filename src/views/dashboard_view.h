@@ -27,6 +27,9 @@ class DashboardView : public QFrame {
     Q_OBJECT
 
 public:
+    // How many of the newest entries the recent list shows.
+    static constexpr int RECENT_COUNT = 7;
+
     explicit DashboardView(const ViewContext& ctx);
 
     // The timer's client and category choices from the active clients and categories.

@@ -3,6 +3,7 @@
 #include "app/hours_app.h"
 #include "core/language.h"
 #include "core/palette.h"
+#include "core/times.h"
 #include "store/database.h"
 #include "store/paths.h"
 #include "support/fixed_clock.h"
@@ -10,6 +11,8 @@
 #include "ui/context_menu.h"
 #include "ui/dialog_prompter.h"
 #include "ui/theme.h"
+#include "views/dashboard_view.h"
+#include "views/entry_table.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -238,6 +242,58 @@ private Q_SLOTS:
         });
         press.start();
         QCOMPARE(prompter.message(Prompter::Box(kind), nullptr, "Tavimosto", "Toch?"), answer);
+    }
+
+    // With a long list the window paints its dashboard from the newest entries at once; a view that needs every
+    // entry says it is loading until the list, read on another thread, is there, and then shows it.
+    void long_list_is_read_after_the_first_paint() {
+        QTemporaryDir folder;
+        qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        qputenv("XDG_DATA_HOME", folder.filePath("data-home").toUtf8());
+        FixedClock clock; // Wednesday 5 June 2024
+        {
+            Database db(db_path(), clock);
+            auto batch = db.write_batch();
+            db.add_entry(EntryValues{std::nullopt, 1, u"2024-06-05"_s, u"08:00"_s, u"10:30"_s, u"vandaag"_s, 1});
+            for (int day = 1; day <= 28; ++day)
+                db.add_entry(EntryValues{std::nullopt, 1, u"2024-05-%1"_s.arg(day, 2, 10, QLatin1Char('0')), u"08:00"_s,
+                                         u"09:00"_s, u"mei"_s, 1});
+            batch.commit();
+        }
+        std::promise<void> open;
+        const std::shared_future<void> gate = open.get_future().share();
+        ScriptedPrompter prompter;
+        HoursApp app(db_path(), clock, prompter, 1, [&clock, gate](const QString& path) {
+            gate.wait();
+            return HoursModel::read_list(path, clock);
+        });
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QVERIFY(app.model().loading());
+        // Today's figure is there from the start.
+        QCOMPARE(app.dashboard_view()->stat(u"today"_s)->text(), format_minutes(150));
+        QCOMPARE(app.dashboard_view()->recent_tree()->model()->rowCount(), DashboardView::RECENT_COUNT);
+        QTRY_VERIFY(app.other_views_built());
+
+        for (const QString& key : {u"entries"_s, u"reports"_s, u"customers"_s}) {
+            QTest::mouseClick(app.nav_button(key), Qt::LeftButton);
+            QVERIFY2(app.loading_page()->isVisible(), qPrintable(key));
+            QCOMPARE(app.loading_page()->findChild<QLabel*>(u"loading_text"_s)->text(), u"Laden…"_s);
+            QCOMPARE(app.shown_view(), key);
+        }
+        // The settings need no entries.
+        QTest::mouseClick(app.nav_button(u"settings"_s), Qt::LeftButton);
+        QVERIFY(!app.loading_page()->isVisible());
+        QVERIFY(app.view(u"settings"_s)->isVisible());
+
+        QTest::mouseClick(app.nav_button(u"entries"_s), Qt::LeftButton);
+        open.set_value();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().loading(), 10000);
+        QTRY_VERIFY(app.view(u"entries"_s)->isVisible());
+        QVERIFY(!app.loading_page()->isVisible());
+        QCOMPARE(app.model().entries()->size(), std::size_t(29));
+        QVERIFY(
+            app.view(u"entries"_s)->findChild<QLabel*>(u"entries_totals"_s)->text().startsWith(u"29 registraties"_s));
     }
 
     void closing_closes_the_store() {

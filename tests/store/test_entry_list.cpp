@@ -14,7 +14,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <functional>
+#include <future>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -572,6 +574,106 @@ private Q_SLOTS:
             // The kept sums equal a count over the store's list anew.
             QVERIFY2(model.sums() == EntrySums::of(db.entries()), step.what);
         }
+    }
+
+    // A long list is read on a thread of its own while the window works with the newest entries. Whatever
+    // happens meanwhile, the list and its sums end up exactly what a full read gives, and only a read that may
+    // have missed something is read again.
+    void list_read_beside_the_window_data() {
+        QTest::addColumn<int>("meanwhile");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<int>("reloads");
+        QTest::newRow("nothing") << 0 << 1 << 2;
+        QTest::newRow("an entry written here") << 1 << 2 << 2;
+        QTest::newRow("another program writes") << 2 << 2 << 3;
+        QTest::newRow("everything read at once (a restore)") << 3 << 1 << 2;
+        QTest::newRow("the read fails") << 4 << 1 << 2;
+        // SQLite puts a BLOB before every text: the newest entries still hold all of this week.
+        QTest::newRow("a date stored as a BLOB") << 5 << 1 << 2;
+    }
+
+    void list_read_beside_the_window() {
+        QFETCH(int, meanwhile);
+        QFETCH(int, reads);
+        QFETCH(int, reloads);
+        QTemporaryDir folder;
+        qputenv("LOCALAPPDATA", folder.path().toUtf8());
+        FixedClock clock; // Wednesday 5 June 2024: the week began on the 3rd
+        Database db(db_path(), clock);
+        {
+            sql::Connection raw(db_path());
+            fill(raw);
+            // Older entries.
+            for (int day = 1; day <= 28; ++day)
+                raw.exec(
+                    QStringLiteral("INSERT INTO entries (project_id, work_date, start_time, end_time, description,"
+                                   " billable, created_at) VALUES (1, '2024-05-%1', '08:00', '12:00', 'mei', 1, 'c')")
+                        .arg(day, 2, 10, QLatin1Char('0'))
+                        .toUtf8()
+                        .constData());
+            if (meanwhile == 5)
+                raw.exec("INSERT INTO entries (project_id, work_date, start_time, end_time, description, billable,"
+                         " created_at) VALUES (1, x'32303234', '08:00', '09:00', 'blob', 1, 'c')");
+        }
+        HoursModel model(db, clock);
+        std::promise<void> open;
+        const std::shared_future<void> gate = open.get_future().share();
+        std::atomic<int> read_count{0};
+        model.set_list_reader([&, gate](const QString& path) {
+            gate.wait();
+            if (++read_count == 1 && meanwhile == 4)
+                throw StoreError(5 /* SQLITE_BUSY */, QStringLiteral("database is locked"));
+            return HoursModel::read_list(path, clock);
+        });
+        QSignalSpy reloaded(&model, &HoursModel::reloaded);
+        model.load_newest_first(3);
+        QVERIFY(model.loading());
+        QCOMPARE(reloaded.count(), 1);
+
+        // The newest entries: the start of the whole list, with every entry of this week and its figures.
+        const std::vector<EntryRow> whole = db.entries();
+        const std::vector<EntryRow> newest = model.entries()->first(model.entries()->size());
+        QVERIFY(newest.size() >= 3 && newest.size() < whole.size());
+        QCOMPARE(lines(newest), lines(std::vector<EntryRow>(whole.begin(), whole.begin() + newest.size())));
+        const EntrySums all = EntrySums::of(whole);
+        for (const QString day : {"2024-06-03", "2024-06-04", "2024-06-05"}) {
+            QVERIFY(all.day(day));
+            QVERIFY2(model.sums().day(day) && model.sums().day(day)->all == all.day(day)->all, qPrintable(day));
+        }
+
+        switch (meanwhile) {
+        case 1:
+            model.add_entry(entry_values("2024-06-05", "11:00", "written while loading"));
+            QVERIFY(model.loading());
+            QVERIFY(lines(model.entries()->first(3)).join(QLatin1Char('\n')).contains(u"written while loading"_s));
+            break;
+        case 2:
+            sql::Connection(db_path()).exec("UPDATE entries SET description = 'elsewhere' WHERE id = 1");
+            QVERIFY(model.check_outside_writes());
+            QVERIFY(model.loading());
+            break;
+        case 3:
+            model.load();
+            QVERIFY(!model.loading());
+            break;
+        default:
+            break;
+        }
+        open.set_value();
+        QTRY_COMPARE_WITH_TIMEOUT(read_count.load(), reads, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), 10000);
+        // A read that came too late is dropped without telling the views again.
+        QTest::qWait(50);
+        QCOMPARE(read_count.load(), reads);
+        QCOMPARE(reloaded.count(), reloads);
+        QCOMPARE(lines(*model.entries()), lines(db.entries()));
+        QVERIFY(model.sums() == EntrySums::of(db.entries()));
+        // From here on writes are patched in as after any read (a list in an order memory cannot follow is read
+        // whole, as always).
+        model.add_entry(entry_values("2024-06-05", "12:00", "after the read"));
+        QCOMPARE(model.read_whole_list(), meanwhile == 5);
+        QCOMPARE(lines(*model.entries()), lines(db.entries()));
+        QVERIFY(model.sums() == EntrySums::of(db.entries()));
     }
 
     // The VAT number of an import is looked up in an index; it must answer as reading every client would.

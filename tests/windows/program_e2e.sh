@@ -163,12 +163,27 @@ echo "document type keys: open command $command"
 # 3. An hours document opened as Explorer opens it (ShellExecute through `start`, which follows the registered
 # open command): the entries are imported and an information box says so. Windows shows the user's own keys
 # under HKEY_CLASSES_ROOT; Wine 8 does not, so the keys the program wrote are copied there as they are.
+# Wine's reg now and then fails a step without saying why (one CI run in many), so each key gets three tries
+# and the last try's output is shown.
+copy_to_classes_root() { # key
+    local try output user="$work/user $1.reg" root="$work/root $1.reg"
+    for try in 1 2 3; do
+        rm -f "$user" "$root"
+        if output=$(wine reg export "$classes\\$1" "$(windows_path "$work")\\user $1.reg" /y 2>&1) && [ -s "$user" ]; then
+            # reg writes UTF-16.
+            iconv -f UTF-16 -t UTF-8 "$user" | sed 's/HKEY_CURRENT_USER\\Software\\Classes/HKEY_CLASSES_ROOT/' |
+                iconv -f UTF-8 -t UTF-16 >"$root"
+            if output=$(wine reg import "$(windows_path "$work")\\root $1.reg" 2>&1) &&
+                [ -n "$(wine reg query "HKCR\\$1" 2>/dev/null)" ]; then
+                return 0
+            fi
+        fi
+        sleep 1
+    done
+    fail "cannot copy $1 to HKEY_CLASSES_ROOT: $(echo "$output" | tr -d '\r' | tail -3)"
+}
 for key in .tavimosto .vedorask Tavimosto.Document; do
-    wine reg export "$classes\\$key" "$(windows_path "$work")\\user.reg" /y >/dev/null 2>&1 || fail "cannot export $key"
-    # reg writes UTF-16.
-    iconv -f UTF-16 -t UTF-8 "$work/user.reg" | sed 's/HKEY_CURRENT_USER\\Software\\Classes/HKEY_CLASSES_ROOT/' |
-        iconv -f UTF-8 -t UTF-16 >"$work/root.reg"
-    wine reg import "$(windows_path "$work")\\root.reg" >/dev/null 2>&1 || fail "cannot copy $key to HKEY_CLASSES_ROOT"
+    copy_to_classes_root "$key"
 done
 cat >"$work/uren week 10.tavimosto" <<'JSON'
 {"version": 2, "employeeName": "Piet", "entries": [
