@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <future>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -88,8 +89,34 @@ int main(int argc, char* argv[]) {
                 make_backup(db.connection().handle(), db_path(), BackupKind::daily, clock.now().addDays(days));
         }
     }
-    HoursApp app(db_path(), clock, prompter);
+    // "loading": the window of a long list before the list is there (read after the first paint, held back
+    // here until the shots are taken): the dashboard, and the entries view saying it is loading.
+    std::promise<void> list_wanted;
+    const std::shared_future<void> gate = list_wanted.get_future().share();
+    const bool loading = only == QLatin1String("loading");
+    HoursApp app(db_path(), clock, prompter, loading ? 1 : HoursApp::LIST_READ_AFTER_PAINT_FROM,
+                 [&clock, gate](const QString& path) {
+                     gate.wait();
+                     return HoursModel::read_list(path, clock);
+                 });
     app.show();
+    if (loading) {
+        for (const QSize& size : {QSize(940, 640), QSize(1180, 760), QSize(1600, 975)}) {
+            app.resize(size);
+            for (const QString& key : {QStringLiteral("dashboard"), QStringLiteral("entries")}) {
+                QTest::mouseClick(app.nav_button(key), Qt::LeftButton);
+                QTest::qWait(200);
+                app.grab().save(QStringLiteral("%1/%2_%3x%4_loading_%5.png")
+                                    .arg(out, language)
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(key),
+                                "PNG");
+            }
+        }
+        list_wanted.set_value();
+        return 0;
+    }
     // "client_field": the timer panel's and the entry dialog's client field with the suggestions for a typed
     // "bakkerij" (two clients) and the hint that it is no client yet.
     if (only == QLatin1String("client_field")) {
