@@ -43,7 +43,7 @@ class HoursApp : public QMainWindow {
 public:
     // A store with at least this many entries has its list read on a thread of its own after the window first
     // painted (HoursModel::load_newest_first); a shorter one is read whole before.
-    static constexpr qint64 LIST_READ_AFTER_PAINT_FROM = 20000;
+    static constexpr qint64 LIST_READ_AFTER_PAINT_FROM = 2000;
 
     // The whole start-up. Throws StoreError when the store cannot be opened or brought up to date.
     // `list_reader`: how that list is read (HoursModel::set_list_reader; the tests hold it back).
