@@ -196,8 +196,10 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
                       {[this] { open_entry_dialog(); },
                        [this] {
                            show_view(QStringLiteral("entries"));
-                           entries_view_->search_field()->setFocus(Qt::ShortcutFocusReason);
-                           entries_view_->search_field()->selectAll();
+                           // Before the list is there the search field is not shown: it gets the focus then.
+                           search_when_loaded_ = model_->loading();
+                           if (!search_when_loaded_)
+                               focus_search_field();
                        },
                        [this] { dashboard_view_->toggle_timer_by_key(); }});
 
@@ -497,6 +499,11 @@ void HoursApp::build_other_views() {
     }
 }
 
+void HoursApp::focus_search_field() {
+    entries_view_->search_field()->setFocus(Qt::ShortcutFocusReason);
+    entries_view_->search_field()->selectAll();
+}
+
 void HoursApp::label_invoicing_action(const BillitView& billit) {
     QPushButton* action = entries_view_->invoicing_action_button();
     action->setText(billit.invoicing_action_text());
@@ -535,8 +542,13 @@ void HoursApp::refresh_all() {
 
 void HoursApp::redraw_all() {
     // The list is there: the view waiting for it comes in.
-    if (!model_->loading() && body_->currentWidget() == loading_page_)
+    if (!model_->loading() && body_->currentWidget() == loading_page_) {
         body_->setCurrentWidget(view(shown_view_));
+        if (search_when_loaded_ && shown_view_ == QLatin1String("entries"))
+            focus_search_field();
+    }
+    if (!model_->loading())
+        search_when_loaded_ = false;
     // Choices first (the timer's clients and categories, the entries view's category filter), then every view
     // that shows entries, then the timer.
     dashboard_view_->update_timer_choices(model_->clients(), model_->categories());

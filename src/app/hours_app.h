@@ -163,6 +163,8 @@ private:
     QStackedWidget* body_ = nullptr;
     // Shown instead of a view that needs every entry while the list is still being read.
     QWidget* loading_page_ = nullptr;
+    bool search_when_loaded_ = false; // Ctrl+F came while the list was being read
+    void focus_search_field();
     ContextMenu* context_menu_ = nullptr;
     DashboardView* dashboard_view_ = nullptr;
     EntriesView* entries_view_ = nullptr;

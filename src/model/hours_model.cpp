@@ -11,6 +11,7 @@
 #include "store/store_error.h"
 
 #include <algorithm>
+#include <system_error>
 #include <unordered_map>
 
 namespace {
@@ -95,6 +96,7 @@ void HoursModel::load_newest_first(std::size_t newest) {
     }
     ++load_round_;
     loading_ = true;
+    list_reads_ = 0;
     refresh(Everything);
     start_list_read();
 }
@@ -114,16 +116,22 @@ void HoursModel::start_list_read() {
     const QString path = store_file(db_.connection());
     const Clock& clock = clock_;
     ListReader reader = list_reader_ ? list_reader_ : [&clock](const QString& file) { return read_list(file, clock); };
-    list_reader_thread_ = std::thread([this, reader = std::move(reader), path, round] {
-        std::shared_ptr<ReadList> read;
-        try {
-            read = std::make_shared<ReadList>(reader(path));
-        } catch (...) {
-            // Read on this thread instead (list_read), where a failure reaches the user as at any read.
-        }
-        QMetaObject::invokeMethod(
-            this, [this, read = std::move(read), round] { list_read(read, round); }, Qt::QueuedConnection);
-    });
+    try {
+        list_reader_thread_ = std::thread([this, reader = std::move(reader), path, round] {
+            std::shared_ptr<ReadList> read;
+            try {
+                read = std::make_shared<ReadList>(reader(path));
+            } catch (...) {
+                // Read on this thread instead (list_read), where a failure reaches the user as at any read.
+            }
+            QMetaObject::invokeMethod(
+                this, [this, read = std::move(read), round] { list_read(read, round); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the list is read here, as with a short list.
+        loading_ = false;
+        refresh(Everything);
+    }
 }
 
 HoursModel::ReadList HoursModel::read_list(const QString& path, const Clock& clock) {
@@ -143,13 +151,21 @@ void HoursModel::list_read(std::shared_ptr<ReadList> read, unsigned round) {
     if (round != load_round_ || !loading_)
         return;
     join_list_reader();
+    if (!db_.is_open()) {
+        loading_ = false;
+        return;
+    }
     // A routine that writes in steps (a restore) may have committed part of its work; its refresh reads the
     // newest entries and has the list read again.
     if (writing())
         written_while_loading_ = true;
     if (read && (written_while_loading_ || db_.data_version() != load_version_)) {
-        start_list_read();
-        return;
+        // Another program that keeps writing would keep the list away: after a few tries it is read here.
+        if (++list_reads_ < MAX_LIST_READS) {
+            start_list_read();
+            return;
+        }
+        read.reset();
     }
     loading_ = false;
     if (!read) {

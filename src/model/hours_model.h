@@ -244,6 +244,8 @@ private:
     unsigned load_round_ = 0;            // a read whose round is past is dropped
     bool written_while_loading_ = false; // the list being read may miss a write
     std::optional<qint64> load_version_; // the data version when the read began
+    int list_reads_ = 0;                 // reads begun on the other thread since load_newest_first()
+    static constexpr int MAX_LIST_READS = 3;
 };
 
 Q_DECLARE_METATYPE(EntryChanges)

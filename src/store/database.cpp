@@ -84,7 +84,7 @@ Database::Database(const QString& path, const Clock& clock, std::chrono::millise
 }
 
 Database::Database(const QString& path, const Clock& clock, ReadOnly)
-    : connection_(path, sql::DEFAULT_BUSY_TIMEOUT), clock_(clock) {
+    : connection_(path, sql::Connection::ReadOnly{}), clock_(clock) {
     register_entry_minutes(connection_);
     register_is_stored_date(connection_);
     entry_ids_are_row_ids_ = ids_are_row_ids("entries");

@@ -61,43 +61,66 @@ bool ascii_text(const sql::Statement& row, int column) {
 }
 
 // Hands out one shared sender for each combination of the four sender columns, none when all four are NULL.
+// A sender is found by a number made from the columns' types and bytes as they stand in SQLite's row (nothing
+// is copied or built per row), then checked column by column.
 class SenderInterner {
 public:
     SharedValue<EntrySender> get(const sql::Statement& row, const int (&columns)[4]) {
-        key_.clear();
-        bool any = false;
         // The types first: reading a value as text may convert it, after which SQLite no longer tells its type.
-        const bool plain_name = row.is_null(columns[0]) || plain_text(row, columns[0]);
         int types[4];
-        for (int at = 0; at < 4; ++at)
-            types[at] = row.is_null(columns[at]) ? 0 : row.is_text(columns[at]) ? 1 : 2;
+        bool any = false;
         for (int at = 0; at < 4; ++at) {
-            const int column = columns[at];
-            if (types[at] == 0) {
-                key_ += '\0';
-                continue;
-            }
-            any = true;
-            const std::string_view bytes = row.text_bytes(column);
-            key_ += types[at] == 1 ? '\1' : '\2';
-            key_ += std::to_string(bytes.size());
-            key_ += ':';
-            key_ += bytes;
+            types[at] = row.is_null(columns[at]) ? 0 : row.is_text(columns[at]) ? 1 : 2;
+            any = any || types[at] != 0;
         }
         if (!any)
             return nullptr;
-        auto found = senders_.find(key_);
-        if (found == senders_.end()) {
-            auto sender = share(EntrySender{row.optional_text(columns[0]), row.optional_text(columns[1]),
-                                            row.optional_text(columns[2]), row.optional_text(columns[3]), plain_name});
-            found = senders_.emplace(key_, std::move(sender)).first;
+        const bool plain_name = types[0] == 0 || plain_text(row, columns[0]);
+        std::string_view bytes[4];
+        std::uint64_t number = 14695981039346656037ULL; // FNV-1a
+        const auto mix = [&number](unsigned char byte) {
+            number ^= byte;
+            number *= 1099511628211ULL;
+        };
+        for (int at = 0; at < 4; ++at) {
+            mix(static_cast<unsigned char>(types[at]));
+            if (types[at] == 0)
+                continue;
+            bytes[at] = row.text_bytes(columns[at]);
+            for (std::size_t shift = 0; shift < sizeof(std::size_t); ++shift)
+                mix(static_cast<unsigned char>(bytes[at].size() >> (8 * shift)));
+            for (const char c : bytes[at])
+                mix(static_cast<unsigned char>(c));
         }
-        return found->second;
+        const auto [first, last] = senders_.equal_range(number);
+        for (auto known = first; known != last; ++known) {
+            if (known->second.is(types, bytes))
+                return known->second.sender;
+        }
+        Known known;
+        for (int at = 0; at < 4; ++at) {
+            known.types[at] = types[at];
+            known.bytes[at] = std::string(bytes[at]);
+        }
+        known.sender = share(EntrySender{row.optional_text(columns[0]), row.optional_text(columns[1]),
+                                         row.optional_text(columns[2]), row.optional_text(columns[3]), plain_name});
+        return senders_.emplace(number, std::move(known))->second.sender;
     }
 
 private:
-    std::string key_;
-    std::unordered_map<std::string, SharedValue<EntrySender>> senders_;
+    struct Known {
+        int types[4] = {};
+        std::string bytes[4];
+        SharedValue<EntrySender> sender;
+        bool is(const int (&other_types)[4], const std::string_view (&other_bytes)[4]) const {
+            for (int at = 0; at < 4; ++at) {
+                if (types[at] != other_types[at] || bytes[at] != other_bytes[at])
+                    return false;
+            }
+            return true;
+        }
+    };
+    std::unordered_multimap<std::uint64_t, Known> senders_;
 };
 
 // Where the entry's own columns stand in a statement, looked up once per read.

@@ -199,10 +199,15 @@ Query::~Query() {
 
 // ---- Connection
 
-Connection::Connection(const QString& path, std::chrono::milliseconds busy_timeout) : busy_timeout_(busy_timeout) {
+Connection::Connection(const QString& path, std::chrono::milliseconds busy_timeout)
+    : Connection(path, busy_timeout, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {}
+
+Connection::Connection(const QString& path, ReadOnly) : Connection(path, DEFAULT_BUSY_TIMEOUT, SQLITE_OPEN_READONLY) {}
+
+Connection::Connection(const QString& path, std::chrono::milliseconds busy_timeout, int flags)
+    : busy_timeout_(busy_timeout) {
     // A connection is only ever used by the thread that opened it, so SQLite need not lock it on every call.
-    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
         const QString message =
             db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(result));

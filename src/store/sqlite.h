@@ -85,6 +85,9 @@ class Connection {
 public:
     // A write that meets another connection's lock waits for it up to `busy_timeout`, then fails.
     explicit Connection(const QString& path, std::chrono::milliseconds busy_timeout = DEFAULT_BUSY_TIMEOUT);
+    // A connection that can only read, to a file that must exist.
+    struct ReadOnly {};
+    Connection(const QString& path, ReadOnly);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -108,6 +111,7 @@ public:
     [[noreturn]] void fail(int result) const;
 
 private:
+    Connection(const QString& path, std::chrono::milliseconds busy_timeout, int flags);
     sqlite3* db_ = nullptr;
     std::chrono::milliseconds busy_timeout_;
     std::map<std::string, std::unique_ptr<Statement>> cache_;

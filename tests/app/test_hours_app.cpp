@@ -286,11 +286,18 @@ private Q_SLOTS:
         QVERIFY(!app.loading_page()->isVisible());
         QVERIFY(app.view(u"settings"_s)->isVisible());
 
-        QTest::mouseClick(app.nav_button(u"entries"_s), Qt::LeftButton);
+        // Ctrl+F while loading: the entries view says it is loading, and its search field has the focus once the
+        // list is there.
+        QApplication::setActiveWindow(&app);
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+        QTest::keyClick(&app, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(app.shown_view(), u"entries"_s);
+        QVERIFY(app.loading_page()->isVisible());
         open.set_value();
         QTRY_VERIFY_WITH_TIMEOUT(!app.model().loading(), 10000);
         QTRY_VERIFY(app.view(u"entries"_s)->isVisible());
         QVERIFY(!app.loading_page()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), app.view(u"entries"_s)->findChild<QLineEdit*>(u"search"_s));
         QCOMPARE(app.model().entries()->size(), std::size_t(29));
         QVERIFY(
             app.view(u"entries"_s)->findChild<QLabel*>(u"entries_totals"_s)->text().startsWith(u"29 registraties"_s));

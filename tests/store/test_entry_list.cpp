@@ -306,13 +306,33 @@ private Q_SLOTS:
         FixedClock clock;
         Database db(db_path(), clock);
         fill(*std::make_unique<sql::Connection>(db_path()));
+        // Senders that differ only in a value's type, in where one column ends and the next begins, or in a NULL
+        // against an empty text are different senders.
+        sql::Connection(db_path()).exec(
+            "INSERT INTO entries (project_id, work_date, start_time, end_time, description, billable, created_at,"
+            " mobile_employee, mobile_company, mobile_employee_role, mobile_employee_number) VALUES"
+            " (1, '2024-06-01', '08:00', '09:00', 'number as bytes', 1, 'c', 'Jan', '', '', x'34373131'),"
+            " (1, '2024-06-01', '09:00', '10:00', 'number as text', 1, 'c', 'Jan', '', '', '4711'),"
+            " (1, '2024-06-01', '10:00', '11:00', 'ab|c', 1, 'c', 'ab', 'c', NULL, NULL),"
+            " (1, '2024-06-01', '11:00', '12:00', 'a|bc', 1, 'c', 'a', 'bc', NULL, NULL),"
+            " (1, '2024-06-01', '12:00', '13:00', 'empty company', 1, 'c', 'Jan', '', NULL, NULL),"
+            " (1, '2024-06-01', '13:00', '14:00', 'no company', 1, 'c', 'Jan', NULL, NULL, NULL),"
+            " (1, '2024-06-01', '14:00', '15:00', 'no company again', 1, 'c', 'Jan', NULL, NULL, NULL)");
         for (const std::vector<EntryRow>& rows : {db.entries(), db.entries("a", 0)}) {
             std::map<QString, const EntryRow*> by_description;
             for (const EntryRow& row : rows)
                 by_description[row.description()] = &row;
-            QCOMPARE(by_description.at("same slot")->sender.get(), by_description.at("afternoon")->sender.get());
-            QVERIFY(by_description.at("same slot")->sender);
-            QVERIFY(!by_description.at("third in the slot, CAFÉ")->sender);
+            const auto sender = [&](const char* description) { return by_description.at(description)->sender.get(); };
+            QCOMPARE(sender("same slot"), sender("afternoon"));
+            QVERIFY(sender("same slot"));
+            QVERIFY(!sender("third in the slot, CAFÉ"));
+            QCOMPARE(sender("no company"), sender("no company again"));
+            QCOMPARE(sender("number as text"), sender("same slot"));
+            for (const auto& [one, other] : {std::pair{"number as bytes", "number as text"}, std::pair{"ab|c", "a|bc"},
+                                             std::pair{"empty company", "no company"}})
+                QVERIFY2(sender(one) != sender(other), one);
+            QCOMPARE(*sender("ab|c")->company, u"c"_s);
+            QCOMPARE(*sender("a|bc")->company, u"bc"_s);
         }
     }
 
@@ -590,6 +610,8 @@ private Q_SLOTS:
         QTest::newRow("the read fails") << 4 << 1 << 2;
         // SQLite puts a BLOB before every text: the newest entries still hold all of this week.
         QTest::newRow("a date stored as a BLOB") << 5 << 1 << 2;
+        // Another program that writes during every read: after three reads the list is read at once.
+        QTest::newRow("another program keeps writing") << 6 << 3 << 2;
     }
 
     void list_read_beside_the_window() {
@@ -621,6 +643,8 @@ private Q_SLOTS:
         std::atomic<int> read_count{0};
         model.set_list_reader([&, gate](const QString& path) {
             gate.wait();
+            if (meanwhile == 6)
+                sql::Connection(path).exec("UPDATE entries SET billable = 1 - billable WHERE id = 2");
             if (++read_count == 1 && meanwhile == 4)
                 throw StoreError(5 /* SQLITE_BUSY */, QStringLiteral("database is locked"));
             return HoursModel::read_list(path, clock);
