@@ -73,12 +73,23 @@ template <typename Text> quint64 pack_moment_of(const Text& text) {
 
 // The text of a packed date. A list is ordered by date, so a loop over it asks for the same day many times in a
 // row: the last answer is kept at hand.
+// Each thread keeps its own texts. On Windows a thread's objects with destructors crash MinGW's runtime when the
+// thread ends (the list is read on a thread of its own), so there they are kept for the program's life instead.
+#ifdef _WIN32
+#define THREAD_TEXTS(type, name, ...)                                                                                  \
+    thread_local type* name##_kept = new type(__VA_ARGS__);                                                            \
+    type& name = *name##_kept
+#else
+#define THREAD_TEXTS(type, name, ...) thread_local type name = type(__VA_ARGS__)
+#endif
+
 const QString& date_text_of(quint32 packed) {
     thread_local quint32 last = 0;
     thread_local const QString* last_text = nullptr;
     if (last_text && packed == last)
         return *last_text;
-    thread_local std::unordered_map<quint32, QString> texts;
+    using Texts = std::unordered_map<quint32, QString>;
+    THREAD_TEXTS(Texts, texts);
     auto [found, added] = texts.try_emplace(packed);
     if (added)
         found->second = unpack_digits(packed, DATE_LAYOUT);
@@ -88,7 +99,8 @@ const QString& date_text_of(quint32 packed) {
 }
 
 const QString& time_text_of(quint16 packed) {
-    thread_local std::vector<QString> texts(10000);
+    using Texts = std::vector<QString>;
+    THREAD_TEXTS(Texts, texts, 10000);
     QString& text = texts[packed];
     if (text.isNull())
         text = unpack_digits(packed, TIME_LAYOUT);
