@@ -8,8 +8,9 @@
 #   SIZE: entries in the store (default 10000 100000 1000000); stores are made once and kept in OUT/stores.
 #   --session CYCLES: after the rounds at the largest size, CYCLES rounds of ten mixed interactions, with the
 #   memory between them (the peak of a long session).
-# Output in OUT (default bench-real-window/): interact-SIZE.txt and startup.txt as the probe prints them, and
-# summary.txt with the medians (lowest–highest) per action.
+# Output in OUT (default bench-real-window/): interact-SIZE.txt and startup.txt as the probe prints them,
+# floors.txt (a commit at each size, a plain dialog and question box), and summary.txt with the medians
+# (lowest–highest) per action.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +25,7 @@ while [ $# -gt 0 ]; do
         --rounds) rounds=$2; shift 2 ;;
         --session) session=$2; shift 2 ;;
         --out) out=$2; shift 2 ;;
-        -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
         *) sizes+=("$1"); shift ;;
     esac
 done
@@ -33,7 +34,7 @@ done
 probe_dir=$(cd "$probe_dir" && pwd)
 
 missing=()
-for package in xvfb libx11-dev libxdamage-dev libxtst-dev libxfixes-dev libsqlite3-dev python3; do
+for package in xvfb libx11-dev libxdamage-dev libxtst-dev libxfixes-dev libsqlite3-dev python3 xdotool; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -53,7 +54,9 @@ tools="$out/tools"
 cp "$probe_dir"/*.sh "$probe_dir"/*.py "$tools/"
 cc -O2 -o "$tools/xdprobe" "$probe_dir/xdprobe.c" -lX11 -lXdamage -lXtst -lXfixes
 cc -O2 -o "$tools/floor_scan" "$probe_dir/floor_scan.c" -lsqlite3
+cc -O2 -o "$tools/commit_floor" "$probe_dir/commit_floor.c" -lsqlite3
 c++ -O2 -fPIC -o "$tools/minimal_window" "$probe_dir/minimal_window.cpp" $(pkg-config --cflags --libs Qt6Widgets)
+c++ -O2 -fPIC -o "$tools/dialog_floor" "$repo/bench/dialog_floor.cpp" $(pkg-config --cflags --libs Qt6Widgets)
 
 # A screen of our own: the first free display number from 90 on.
 display=90
@@ -67,6 +70,43 @@ sleep 1
 for size in "${sizes[@]}"; do
     [ -f "$out/stores/s$size.db" ] || python3 "$tools/gen_store.py" "$out/stores/s$size.db" "$size"
 done
+
+# The probe's screen places are those of a window at 0,0. The window opens centred on the screen, so each place
+# moves by where it opened (dialogs open centred on the window, so theirs move alike); the sidebar has the week
+# between the entries and the reports, so Rapporten and Inkomende uren are one item lower than the probe has them.
+origin_data="$out/scratch/origin"
+rm -rf "$origin_data"; mkdir -p "$origin_data/VedoRask" "$origin_data/run"; chmod 700 "$origin_data/run"
+cp "$out/stores/s${sizes[0]}.db" "$origin_data/VedoRask/vedo_rask.db"
+env HOME="$origin_data" LOCALAPPDATA="$origin_data" XDG_CONFIG_HOME="$origin_data" XDG_DATA_HOME="$origin_data" \
+    XDG_RUNTIME_DIR="$origin_data/run" QT_QPA_PLATFORM=xcb "$app" >/dev/null 2>&1 &
+origin_app=$!
+origin=""
+for _ in $(seq 1 100); do
+    for window in $(xdotool search --onlyvisible --name '^Tavimosto$' 2>/dev/null); do
+        geometry=$(xdotool getwindowgeometry --shell "$window")
+        [ "$(echo "$geometry" | sed -n 's/^WIDTH=//p')" = 1180 ] &&
+            origin="$(echo "$geometry" | sed -n 's/^X=//p') $(echo "$geometry" | sed -n 's/^Y=//p')"
+    done
+    [ -n "$origin" ] && break
+    sleep 0.2
+done
+kill "$origin_app" 2>/dev/null; wait "$origin_app" 2>/dev/null || true
+[ -n "$origin" ] || { echo "the window did not open at 1180 px wide" >&2; exit 1; }
+echo "the window opens at $origin"
+python3 - "$tools/interact.sh" $origin <<'PLACES'
+import re, sys
+path, dx, dy = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+text = open(path).read()
+text = text.replace("NAV_REPORTS=90,208", "NAV_REPORTS=90,254").replace("NAV_INCOMING=101,253", "NAV_INCOMING=101,299")
+lines = []
+for line in text.split("\n"):
+    if re.match(r"^[A-Z][A-Z_0-9]*=\d+,\d+( |$)", line):
+        line = re.sub(r"\b([A-Z][A-Z_0-9]*)=(\d+),(\d+)",
+                      lambda m: "%s=%d,%d" % (m.group(1), int(m.group(2)) + dx, int(m.group(3)) + dy), line)
+    lines.append(line)
+open(path, "w").write("\n".join(lines))
+PLACES
+grep -E '^[A-Z][A-Z_0-9]*=[0-9]+,[0-9]+' "$tools/interact.sh"
 largest=${sizes[${#sizes[@]}-1]}
 files=()
 for size in "${sizes[@]}"; do
@@ -77,10 +117,34 @@ for size in "${sizes[@]}"; do
         "$out/scratch/i$size" "$rounds" "${extra[@]}") >"$out/interact-$size.txt" 2>/dev/null
     files+=("$out/interact-$size.txt")
 done
+# The floors of what commits and of what opens a window: one write committed by SQLite itself at each size, and
+# a plain dialog and a plain question box that Qt shows over a plain window (bench/dialog_floor.cpp).
+echo "floors: commits and dialogs, $rounds rounds"
+{
+    for size in "${sizes[@]}"; do
+        cp "$out/stores/s$size.db" "$out/scratch/commit-$size.db"
+        echo "commit_floor_$size 0 $("$tools/commit_floor" "$out/scratch/commit-$size.db" 7)"
+        rm -f "$out/scratch/commit-$size.db"
+    done
+    started=$("$tools/xdprobe" startup --keep 1500 20000 -- "$tools/dialog_floor" 2>/dev/null)
+    floor_pid=$(echo "$started" | awk '/^pid/{print $2}')
+    for r in $(seq 1 "$rounds"); do
+        echo "dialog_floor_open $r $("$tools/xdprobe" act "$floor_pid" 500 20000 click:600,400 -- key:Return)"
+        echo "dialog_floor_close $r $("$tools/xdprobe" act "$floor_pid" 500 20000 -- key:Escape)"
+        echo "box_floor_ask $r $("$tools/xdprobe" act "$floor_pid" 500 20000 click:600,400 -- key:Delete)"
+        echo "box_floor_yes $r $("$tools/xdprobe" act "$floor_pid" 500 20000 -- key:Return)"
+    done
+    kill "$floor_pid" 2>/dev/null
+} >"$out/floors.txt"
 echo "start-up, $rounds rounds"
 (cd "$tools" && ./startup_series.sh ./xdprobe "$app" ./minimal_window "$out/stores" "$out/scratch/peers" \
     "$out/scratch/startup" "$rounds" app "${sizes[@]}") >"$out/startup.txt" 2>/dev/null
 {
     python3 "$tools/summarize.py" interact "${files[@]}"
+    # commit_floor_SIZE lines hold the median, lowest and highest of seven commits.
+    echo "== $out/floors.txt"
+    awk '/^commit_floor_/ {printf "  %-20s wall %.1f (%.1f–%.1f) n=7\n", $1, $3, $4, $5}' "$out/floors.txt"
+    grep -v '^commit_floor_' "$out/floors.txt" >"$out/scratch/dialog-floors.txt"
+    python3 "$tools/summarize.py" interact "$out/scratch/dialog-floors.txt" | tail -n +2
     python3 "$tools/summarize.py" startup "$out/startup.txt"
 } | tee "$out/summary.txt"

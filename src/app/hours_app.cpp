@@ -16,6 +16,7 @@
 #include "store/settings_keys.h"
 #include "ui/app_constants.h"
 #include "ui/context_menu.h"
+#include "ui/house_style.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
 #include "ui/view_widgets.h"
@@ -44,7 +45,6 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -158,7 +158,7 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
         QApplication::setWindowIcon(QIcon(icon_path()));
     setMinimumSize(MINIMUM_WINDOW_SIZE);
     place_first_window();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(house_style());
     QApplication::setFont(ui_font(10));
     qApp->setStyleSheet(style_sheet());
 
@@ -180,10 +180,10 @@ HoursApp::HoursApp(const QString& database_path, const Clock& clock, Prompter& p
     // other views are built once the window has painted.
     const bool paint_first = db_->last_entry_id() >= list_read_after_paint_from;
     build_views();
-    if (paint_first)
-        dashboard_view_->installEventFilter(this);
-    else
+    if (!paint_first)
         build_other_views();
+    // What waits for the first paint: the other views (with a long list), the message boxes' icons.
+    dashboard_view_->installEventFilter(this);
 
     show_view(QStringLiteral("dashboard"));
     timer_presence_ = new TimerPresence(context(), this, dashboard_view_);
@@ -268,7 +268,8 @@ void HoursApp::connect_model() {
             projects_view_->refresh_projects();
         }
     });
-    connect(model, &HoursModel::entries_changed, this, &HoursApp::refresh_entry_views);
+    connect(model, &HoursModel::entries_changed, this,
+            [this](const EntryChanges& changes) { refresh_entry_views(&changes); });
     connect(model, &HoursModel::timer_changed, this, [this] {
         dashboard_view_->show_timer_state();
         if (other_views_built())
@@ -459,7 +460,10 @@ bool HoursApp::eventFilter(QObject* watched, QEvent* event) {
     // The window has painted: the other views are built as soon as that is on the screen.
     if (watched == dashboard_view_ && event->type() == QEvent::Paint) {
         dashboard_view_->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { build_other_views(); });
+        QTimer::singleShot(0, this, [this] {
+            build_other_views();
+            prepare_message_icons(QApplication::style());
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -560,14 +564,14 @@ void HoursApp::redraw_all() {
         timer_presence_->show_state();
 }
 
-void HoursApp::refresh_entry_views() {
+void HoursApp::refresh_entry_views(const EntryChanges* changes) {
     // The sums are kept by the model, so each view costs what it shows, not the length of the list.
     const std::shared_ptr<const EntryList> entries = model_->entries();
     dashboard_view_->refresh_dashboard(*entries, model_->sums());
-    refresh_other_views();
+    refresh_other_views(changes);
 }
 
-void HoursApp::refresh_other_views() {
+void HoursApp::refresh_other_views(const EntryChanges* changes) {
     // While the whole list is being read the other views wait behind "Laden…"; they are drawn when it is there.
     if (model_->loading() || !other_views_built())
         return;
@@ -576,7 +580,10 @@ void HoursApp::refresh_other_views() {
     customers_view_->refresh_customers();
     projects_view_->refresh_projects();
     reports_view_->refresh_reports();
-    incoming_view_->refresh_mobile();
+    if (changes)
+        incoming_view_->entries_written(*changes);
+    else
+        incoming_view_->refresh_mobile();
 }
 
 void HoursApp::open_entry_dialog(std::optional<EntryRow> entry) {

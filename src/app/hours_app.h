@@ -80,10 +80,10 @@ public:
     void refresh_all();
     // Every view drawn again from the model, after it read everything anew.
     void redraw_all();
-    // The views that show entries, drawn again after the model's list changed.
-    void refresh_entry_views();
+    // The views that show entries, drawn again after the model's list changed (by `changes`, when known).
+    void refresh_entry_views(const EntryChanges* changes = nullptr);
     // Every view but the dashboard drawn again from the model (once they are built and the list is there).
-    void refresh_other_views();
+    void refresh_other_views(const EntryChanges* changes = nullptr);
     // Looks for what another connection wrote (a second window, another program) and shows it.
     void check_outside_writes();
 

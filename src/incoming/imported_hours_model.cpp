@@ -4,6 +4,8 @@
 #include "core/language.h"
 #include "core/times.h"
 
+#include <iterator>
+
 namespace {
 
 // "2024-06-03T09:05:41" as "2024-06-03 09:05".
@@ -79,6 +81,18 @@ void ImportedHoursModel::set_entries(const std::vector<ImportedEntry>& entries) 
     for (const ImportedEntry& entry : entries)
         rows_.push_back(imported_hours_row(entry));
     endResetModel();
+}
+
+void ImportedHoursModel::put_on_top(const std::vector<ImportedEntry>& entries) {
+    if (entries.empty())
+        return;
+    std::vector<ImportedHoursRow> top;
+    top.reserve(entries.size());
+    for (const ImportedEntry& entry : entries)
+        top.push_back(imported_hours_row(entry));
+    beginInsertRows(QModelIndex(), 0, static_cast<int>(top.size()) - 1);
+    rows_.insert(rows_.begin(), std::make_move_iterator(top.begin()), std::make_move_iterator(top.end()));
+    endInsertRows();
 }
 
 int ImportedHoursModel::rowCount(const QModelIndex& parent) const {

@@ -35,6 +35,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void set_entries(const std::vector<ImportedEntry>& entries);
+    // Entries stored after every listed one (last stored first) go on top; the rows below keep their selection.
+    void put_on_top(const std::vector<ImportedEntry>& entries);
     const std::vector<ImportedHoursRow>& rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int COLUMN_WIDTHS[ImportedHoursRow::COLUMNS] = {135, 85, 95, 140, 250, 110, 70, 120};
@@ -146,21 +148,52 @@ IncomingView::IncomingView(const ViewContext& ctx, QWidget* parent) : QFrame(par
 
 void IncomingView::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
-    read_imports();
+    // Shown again on the same day with nothing written meanwhile, the list is as it was.
+    if (stale_ || read_on_ != ctx_.clock.today())
+        read_imports();
 }
 
 void IncomingView::refresh_mobile() {
     // The list is read when the view is shown: a write elsewhere costs nothing here meanwhile.
+    stale_ = true;
     if (isVisible())
         read_imports();
 }
 
+void IncomingView::entries_written(const EntryChanges& changes) {
+    // A change or removal may concern any listed row, and so may a list the model read whole (a client renamed).
+    if (stale_ || !isVisible() || read_on_ != ctx_.clock.today() || !changes.changed.empty() ||
+        !changes.removed.empty() || ctx_.model.read_whole_list()) {
+        refresh_mobile();
+        return;
+    }
+    if (!changes.added.empty())
+        read_newer_imports();
+}
+
 void IncomingView::read_imports() {
+    const QDate today = ctx_.clock.today();
     const QDateTime since = ctx_.clock.now().addDays(-IMPORTS_LISTED_DAYS);
     try {
         model_->set_entries(imported_entries(ctx_.db, timestamp_text(since)));
+        stale_ = false;
+        read_on_ = today;
     } catch (const StoreError&) {
         // A busy or closed store: the list keeps what it showed; the next refresh reads it again.
+        stale_ = true;
+    }
+}
+
+void IncomingView::read_newer_imports() {
+    // Ids only grow, so what was stored since the list was read comes after its highest id.
+    std::optional<qint64> newest;
+    for (const ImportedHoursRow& row : model_->rows())
+        newest = std::max(newest.value_or(row.entry_id), row.entry_id);
+    const QDateTime since = ctx_.clock.now().addDays(-IMPORTS_LISTED_DAYS);
+    try {
+        model_->put_on_top(imported_entries(ctx_.db, timestamp_text(since), newest));
+    } catch (const StoreError&) {
+        stale_ = true;
     }
 }
 
@@ -229,8 +262,8 @@ bool IncomingView::undo_selected_import() {
                                      QStringLiteral("Clients and categories of the import stay."));
         if (!ctx_.prompter.careful_question(window(), question))
             return false;
+        // The model tells the window, which has this list read anew.
         const BatchUndo done = ctx_.model.undo_import(*batch);
-        refresh_mobile();
         Q_EMIT changed();
         QString report =
             T(QStringLiteral("%1 registratie(s) verwijderd."), QStringLiteral("%1 entries removed.")).arg(done.removed);
@@ -298,7 +331,7 @@ bool IncomingView::import_payload(const HoursPayload& read, ImportSource source)
         return false;
     }
 
-    refresh_mobile();
+    // The model told the window of the new entries, which put them on top of this list.
     Q_EMIT changed();
     const auto count = static_cast<qsizetype>(result.stored.size());
     // Entries refused for their content would otherwise look like entries imported before.

@@ -8,11 +8,13 @@
 #include "incoming/hours_reader.h"
 #include "incoming/paste_dialog.h"
 
+#include <QDate>
 #include <QFrame>
 #include <QList>
 #include <QPointer>
 
 class ImportedHoursModel;
+struct EntryChanges;
 
 class QLabel;
 class QPushButton;
@@ -36,9 +38,12 @@ public:
     bool import_whatsapp_message(const QString& text);
     // Imports the hours document at `path`: false after a reported failure, else as import_whatsapp_message.
     bool import_document_path(const QString& path);
-    // Reads the list anew from the store: the imported entries of the last IMPORTS_LISTED_DAYS days.
-    // Reads the recent imports anew while the view is shown (and whenever it is shown).
+    // The list of recent imports (the imported entries of the last IMPORTS_LISTED_DAYS days) may have
+    // changed: read anew now while the view is shown, else when it is next shown.
     void refresh_mobile();
+    // Entries were written through the model: entries only added (an import) are put on top of the list, read
+    // by themselves; anything else reads the list anew (as refresh_mobile).
+    void entries_written(const EntryChanges& changes);
     // Undoes the import of the selected line, after a question that names what goes and what stays. True
     // when entries were removed.
     bool undo_selected_import();
@@ -61,6 +66,8 @@ protected:
 
 private:
     void read_imports();
+    // Puts the imports stored since the list was read on top of it.
+    void read_newer_imports();
     // Stores the entries of a payload read from a message or a document and reports the outcome.
     bool import_payload(const HoursPayload& read, ImportSource source);
     std::optional<qint64> selected_batch() const;
@@ -73,4 +80,7 @@ private:
     EmptyTextTable* table_ = nullptr;
     QPushButton* undo_ = nullptr;
     QPointer<PasteDialog> dialog_;
+    // The list misses something (or was never read), and the day it was read on.
+    bool stale_ = true;
+    QDate read_on_;
 };

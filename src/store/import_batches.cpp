@@ -56,7 +56,7 @@ void ImportBatch::finish() {
     update->run();
 }
 
-std::vector<ImportedEntry> imported_entries(Database& db, const QString& since) {
+std::vector<ImportedEntry> imported_entries(Database& db, const QString& since, std::optional<qint64> after) {
     // An entry counts from when its import was stored, or, imported before imports were kept, from when it was
     // made. The two halves find them by the import's time (CROSS JOIN keeps SQLite starting from the imports)
     // and by the entry's own (an index), each without reading older imports. Put in order here: an ORDER BY
@@ -72,14 +72,17 @@ std::vector<ImportedEntry> imported_entries(Database& db, const QString& since) 
                          " LEFT JOIN customers c ON c.id = e.customer_id"
                          " LEFT JOIN projects p ON p.id = e.project_id"
                          " WHERE e.mobile_source_id IS NOT NULL AND b.imported_at >= :since"
+                         " AND (:after IS NULL OR l.entry_id > :after)"
                          " UNION ALL " IMPORTED_COLUMNS " FROM entries e"
                          " LEFT JOIN import_batch_entries l ON l.entry_id = e.id"
                          " LEFT JOIN import_batches b ON b.id = l.batch_id"
                          " LEFT JOIN customers c ON c.id = e.customer_id"
                          " LEFT JOIN projects p ON p.id = e.project_id"
-                         " WHERE e.mobile_source_id IS NOT NULL AND e.created_at >= :since AND b.id IS NULL");
+                         " WHERE e.mobile_source_id IS NOT NULL AND e.created_at >= :since AND b.id IS NULL"
+                         " AND (:after IS NULL OR e.id > :after)");
 #undef IMPORTED_COLUMNS
     query->bind(":since", since);
+    query->bind(":after", after);
     const int id = query->column("id"), employee = query->column("mobile_employee"), date = query->column("work_date"),
               start = query->column("start_time"), end = query->column("end_time"),
               description = query->column("description"), customer = query->column("customer"),

@@ -46,8 +46,9 @@ struct ImportedEntry {
 };
 
 // The imported entries (entries with a sender's id) of batches, or without a batch created, since `since` (a
-// stored timestamp), last stored first.
-std::vector<ImportedEntry> imported_entries(Database& db, const QString& since);
+// stored timestamp), last stored first; only those with an id above `after` when given (what was stored since).
+std::vector<ImportedEntry> imported_entries(Database& db, const QString& since,
+                                            std::optional<qint64> after = std::nullopt);
 
 // What undoing a batch would do, and did.
 struct BatchUndo {

@@ -10,6 +10,7 @@
 #include "model/hours_model.h"
 #include "store/billed.h"
 #include "ui/narrow_row.h"
+#include "ui/people_choice.h"
 #include "ui/prompter.h"
 #include "ui/theme.h"
 #include "ui/view_widgets.h"
@@ -171,29 +172,11 @@ void WeekView::go_to_today() {
 }
 
 void WeekView::update_people_choices() {
-    const People chosen = people_choices_.empty() ? People::everyone() : people();
-    people_choices_ = {People::everyone(), People::own()};
-    QStringList texts = {T(QStringLiteral("Iedereen"), QStringLiteral("Everyone")),
-                         T(QStringLiteral("Eigen uren"), QStringLiteral("Own hours"))};
-    for (const QString& name : ctx_.model.senders()) {
-        people_choices_.push_back(People::of(name));
-        texts << name;
-    }
-    people_->clear();
-    people_->addItems(texts);
-    int index = 0;
-    for (std::size_t i = 0; i < people_choices_.size(); ++i) {
-        if (people_choices_[i] == chosen)
-            index = static_cast<int>(i);
-    }
-    people_->setCurrentIndex(index);
+    people_choices_ = fill_people_choices(people_, people_choices_, ctx_.model.senders());
 }
 
 People WeekView::people() const {
-    const int index = people_->currentIndex();
-    if (index < 0 || static_cast<std::size_t>(index) >= people_choices_.size())
-        return People::everyone();
-    return people_choices_[static_cast<std::size_t>(index)];
+    return chosen_people(people_, people_choices_);
 }
 
 void WeekView::show_week() {

@@ -29,6 +29,8 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -231,6 +233,30 @@ private Q_SLOTS:
                                         .arg(part->objectName(), QLatin1String(part->metaObject()->className()))));
             }
         }
+    }
+
+    // The message boxes' icons are made once and look as Fusion draws them; a box shows its icon.
+    void message_boxes_keep_fusions_icons() {
+        Fixture fixture;
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        for (const QStyle::StandardPixmap kind : {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
+                                                  QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion}) {
+            const QIcon first = QApplication::style()->standardIcon(kind, nullptr, nullptr);
+            const QIcon again = QApplication::style()->standardIcon(kind, nullptr, fixture.app.get());
+            QVERIFY(!first.isNull());
+            QCOMPARE(again.cacheKey(), first.cacheKey());
+            QCOMPARE(first.pixmap(32).toImage(), fusion->standardIcon(kind).pixmap(32).toImage());
+        }
+        // Other icons are the style's own, made as asked.
+        QCOMPARE(QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(16).toImage(),
+                 fusion->standardIcon(QStyle::SP_DirHomeIcon).pixmap(16).toImage());
+        QMessageBox box(fixture.app.get());
+        box.setIcon(QMessageBox::Question);
+        QVERIFY(!box.iconPixmap().isNull());
+        QCOMPARE(box.iconPixmap().toImage(),
+                 fusion->standardIcon(QStyle::SP_MessageBoxQuestion)
+                     .pixmap(box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box))
+                     .toImage());
     }
 
     void standard_dialogs_speak_the_interface_language_data() {

@@ -6,6 +6,7 @@
 #include "incoming/command_line_import.h"
 #include "incoming/imported_hours_model.h"
 #include "incoming_fixture.h"
+#include "store/import_batches.h"
 #include "store/sqlite.h"
 #include "views/dashboard_view.h"
 #include "views/entries_view.h"
@@ -16,8 +17,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -167,6 +170,82 @@ private Q_SLOTS:
                  QStringLiteral("Bericht van Jan op 2024-06-05 10:15, 1 registratie(s)"));
         QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("Acme"));
         QCOMPARE(stored_count(f), 4);
+    }
+
+    // An import while the list is shown puts its rows on top, read by themselves: the rows below (and the one
+    // the user selected) stay; anything else written reads the list anew; a list hidden meanwhile is read when
+    // shown. At every step the list is what a fresh read gives.
+    void an_import_puts_its_rows_on_top_of_the_shown_list() {
+        IncomingFixture f;
+        QVERIFY(f.view->import_whatsapp_message(hours_message(hours_payload({hours_entry("a1"), hours_entry("a2")}))));
+        ImportedHoursModel& model = *f.view->model();
+        const auto fresh = [&f] {
+            ImportedHoursModel read;
+            read.set_entries(imported_entries(f.db(), QStringLiteral("2024-05-06T10:15:00")));
+            QStringList lines;
+            for (const ImportedHoursRow& row : read.rows())
+                lines << QString::number(row.entry_id) + " " + row.cells[4] + " " + row.cells[7];
+            return lines;
+        };
+        const auto shown = [&model] {
+            QStringList lines;
+            for (const ImportedHoursRow& row : model.rows())
+                lines << QString::number(row.entry_id) + " " + row.cells[4] + " " + row.cells[7];
+            return lines;
+        };
+        QCOMPARE(shown(), fresh());
+        QTableView* table = f.view->table();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(model.index(1, 4)).center()); // "Montage a1"
+        const qint64 selected = model.rows()[1].entry_id;
+
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        const QByteArray second = hours_payload({hours_entry("b1"), hours_entry("b2"), hours_entry("b3")});
+        QVERIFY(f.view->import_whatsapp_message(hours_message(second)));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(inserted.first().at(2).toInt(), 2);
+        QCOMPARE(shown(), fresh());
+        QCOMPARE(model.rows().size(), std::size_t{5});
+        QCOMPARE(model.rows()[static_cast<std::size_t>(table->currentIndex().row())].entry_id, selected);
+        QVERIFY(f.view->undo_button()->isEnabled());
+
+        // The same message again stores nothing and changes nothing.
+        QVERIFY(f.view->import_whatsapp_message(hours_message(second)));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+
+        // A changed entry is read anew.
+        const std::vector<EntryRow> stored = f.db().entries();
+        const EntryRow a2 = *std::find_if(stored.begin(), stored.end(), [](const EntryRow& row) {
+            return row.mobile_source_id() == QStringLiteral("a2");
+        });
+        QCOMPARE(f.app.app->model().update_entry(a2, EntryValues{a2.customer_id(), a2.project_id, a2.work_date(),
+                                                                 "09:00", "12:00", "Nagekeken", a2.billable}),
+                 Database::SeenWrite::written);
+        QCOMPARE(resets.count(), 1);
+        QVERIFY(shown().contains(QString::number(a2.id) + " Nagekeken 05-06 10:15 · Jan"));
+        QCOMPARE(shown(), fresh());
+
+        // While another view is shown an import costs nothing here; the list is read when it shows again.
+        f.app.app->show_view(QStringLiteral("dashboard"));
+        QCOMPARE(import_hours_payload(f.app.app->model(),
+                                      QJsonDocument::fromJson(hours_payload({hours_entry("c1")})).object(),
+                                      ImportSource::message)
+                     .stored.size(),
+                 std::size_t{1});
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.rows().size(), std::size_t{5});
+        f.app.app->show_view(QStringLiteral("mobile"));
+        QCOMPARE(resets.count(), 2);
+        QCOMPARE(shown(), fresh());
+        QCOMPARE(model.rows().size(), std::size_t{6});
+        // Shown again with nothing written meanwhile: nothing is read.
+        f.app.app->show_view(QStringLiteral("dashboard"));
+        f.app.app->show_view(QStringLiteral("mobile"));
+        QCOMPARE(resets.count(), 2);
     }
 
     void imported_hours_are_listed_after_a_restart() {

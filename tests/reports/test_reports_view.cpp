@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -171,13 +172,24 @@ private Q_SLOTS:
         f.press("report_month");
         QCOMPARE(f.view->month_model()->rowCount(), 2);
         QCOMPARE(row(f.view->month_model(), 0).mid(0, 2), QStringList({"Acme", "2u 00m"}));
-        // A change while shown is shown at once; the choice stays.
+        // A change while shown is shown at once; the choice stays, and while the senders stay the same the box
+        // is not filled anew (that repainted it a frame late).
+        QSignalSpy refilled(people->model(), &QAbstractItemModel::rowsRemoved);
         f.db().add_entry(EntryValues{std::nullopt, 1, u"2024-06-06"_s, u"09:00"_s, u"10:00"_s, u"own"_s, 1});
         f.app->refresh_all();
         QCOMPARE(f.view->people(), People::of(u"Piet"_s));
+        QCOMPARE(refilled.count(), 0);
         f.db().connection().exec("UPDATE entries SET mobile_employee = 'Piet' WHERE description = 'own'");
         f.app->refresh_all();
         QCOMPARE(row(f.view->month_model(), 1).mid(0, 2), QStringList({"(geen klant)", "1u 00m"}));
+        QCOMPARE(refilled.count(), 0);
+        // A new sender comes in before Piet; Piet stays chosen.
+        f.db().connection().exec("UPDATE entries SET mobile_employee = 'Anna' WHERE description = 'own'");
+        f.app->refresh_all();
+        QCOMPARE(people->count(), 4);
+        QCOMPARE(people->itemText(2), u"Anna"_s);
+        QCOMPARE(people->currentText(), u"Piet"_s);
+        QCOMPARE(f.view->people(), People::of(u"Piet"_s));
     }
 
     void timesheet_pdf_of_the_selected_client() {
