@@ -5,32 +5,35 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include <algorithm>
-#include <array>
-#include <optional>
+#include <map>
+#include <mutex>
 
 namespace {
-
-constexpr std::array MESSAGE_ICONS = {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
-                                      QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion};
 
 class HouseStyle : public QProxyStyle {
 public:
     HouseStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
-        // Only the message boxes' icons, asked without an option: they depend on nothing else.
-        const auto kept = std::find(MESSAGE_ICONS.begin(), MESSAGE_ICONS.end(), icon);
-        if (option != nullptr || kept == MESSAGE_ICONS.end())
+        // Without an option the icon depends on nothing but its kind (the widget is not looked at; the layout
+        // direction is the program's, which does not change).
+        if (option != nullptr)
             return QProxyStyle::standardIcon(icon, option, widget);
-        std::optional<QIcon>& slot = icons_[static_cast<std::size_t>(kept - MESSAGE_ICONS.begin())];
-        if (!slot)
-            slot = QProxyStyle::standardIcon(icon, nullptr, nullptr);
-        return *slot;
+        {
+            const std::lock_guard lock(mutex_);
+            const auto kept = icons_.find(icon);
+            if (kept != icons_.end())
+                return kept->second;
+        }
+        // The file dialog asks from its file-reading thread as well, hence the lock (not held while making one).
+        const QIcon made = QProxyStyle::standardIcon(icon, nullptr, widget);
+        const std::lock_guard lock(mutex_);
+        return icons_.emplace(icon, made).first->second;
     }
 
 private:
-    mutable std::array<std::optional<QIcon>, MESSAGE_ICONS.size()> icons_;
+    mutable std::mutex mutex_;
+    mutable std::map<StandardPixmap, QIcon> icons_;
 };
 
 } // namespace
@@ -40,6 +43,9 @@ QStyle* house_style() {
 }
 
 void prepare_message_icons(QStyle* style) {
-    for (const QStyle::StandardPixmap icon : MESSAGE_ICONS)
+    for (const QStyle::StandardPixmap icon :
+         {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
+          QStyle::SP_MessageBoxQuestion, QStyle::SP_DialogOkButton, QStyle::SP_DialogYesButton,
+          QStyle::SP_DialogNoButton, QStyle::SP_DialogCancelButton})
         style->standardIcon(icon, nullptr, nullptr);
 }
