@@ -9,8 +9,8 @@
 #   --session CYCLES: after the rounds at the largest size, CYCLES rounds of ten mixed interactions, with the
 #   memory between them (the peak of a long session).
 # Output in OUT (default bench-real-window/): interact-SIZE.txt and startup.txt as the probe prints them,
-# floors.txt (a commit at each size, a plain dialog and question box), and summary.txt with the medians
-# (lowest–highest) per action.
+# floors.txt (a commit at each size, a plain dialog and question box), list.txt (the whole list after the first
+# paint, from 100k on), and summary.txt with the medians (lowest–highest) per action.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -136,6 +136,41 @@ echo "floors: commits and dialogs, $rounds rounds"
     done
     kill "$floor_pid" 2>/dev/null
 } >"$out/floors.txt"
+# The whole list after the first paint, at the sizes whose window paints before it has the list: a click on
+# Registraties 700 ms after the start shows "Laden…", then the list once it is there; the last paint (before
+# 3 s without one) less the first is the time the list took after the first paint (or the click, when the list
+# came before it).
+echo "the whole list after the first paint, $rounds rounds"
+read -r ox oy <<<"$origin"
+{
+    for size in "${sizes[@]}"; do
+        [ "$size" -ge 100000 ] || continue
+        # One folder for every round, after an uncounted start that made the day's backup (as a user's second
+        # start of the day).
+        list_data="$out/scratch/list-$size"
+        rm -rf "$list_data"; mkdir -p "$list_data/VedoRask" "$list_data/run"; chmod 700 "$list_data/run"
+        cp "$out/stores/s$size.db" "$list_data/VedoRask/vedo_rask.db"
+        env HOME="$list_data" LOCALAPPDATA="$list_data" XDG_CONFIG_HOME="$list_data" XDG_DATA_HOME="$list_data" \
+            XDG_RUNTIME_DIR="$list_data/run" QT_QPA_PLATFORM=xcb "$app" >/dev/null 2>&1 &
+        warm=$!
+        backups="$list_data/VedoRask/backups"
+        for _ in $(seq 1 1200); do
+            [ -f "$backups/made-backups.tsv" ] && ! ls "$backups"/*.part* >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        sleep 0.5
+        kill "$warm" 2>/dev/null; wait "$warm" 2>/dev/null || true
+        for r in $(seq 1 "$rounds"); do
+            (sleep 0.7; xdotool mousemove $((ox + 90)) $((oy + 162)) click 1) &
+            clicker=$!
+            line=$(env HOME="$list_data" LOCALAPPDATA="$list_data" XDG_CONFIG_HOME="$list_data" \
+                XDG_DATA_HOME="$list_data" XDG_RUNTIME_DIR="$list_data/run" QT_QPA_PLATFORM=xcb \
+                "$tools/xdprobe" startup 3000 120000 -- "$app" 2>/dev/null)
+            wait "$clicker" 2>/dev/null || true
+            echo "$size $r $line $("$tools/floor_scan" "$out/stores/s$size.db" 3)"
+        done
+    done
+} >"$out/list.txt"
 echo "start-up, $rounds rounds"
 (cd "$tools" && ./startup_series.sh ./xdprobe "$app" ./minimal_window "$out/stores" "$out/scratch/peers" \
     "$out/scratch/startup" "$rounds" app "${sizes[@]}") >"$out/startup.txt" 2>/dev/null
@@ -147,4 +182,19 @@ echo "start-up, $rounds rounds"
     grep -v '^commit_floor_' "$out/floors.txt" >"$out/scratch/dialog-floors.txt"
     python3 "$tools/summarize.py" interact "$out/scratch/dialog-floors.txt" | tail -n +2
     python3 "$tools/summarize.py" startup "$out/startup.txt"
+    # size round ms_last ms_first cpu damage windows rss hwm floor_median floor_low floor_high rows=N
+    echo "== $out/list.txt (the whole list after the first paint, against the floor scan of the same run)"
+    python3 - "$out/list.txt" <<'LIST'
+import statistics, sys
+rows = {}
+for line in open(sys.argv[1]):
+    f = line.split()
+    if len(f) >= 10 and float(f[2]) >= 0:
+        rows.setdefault(f[0], []).append((float(f[2]) - float(f[3]), float(f[9])))
+for size, values in rows.items():
+    after = sorted(v[0] for v in values)
+    floor = statistics.median(v[1] for v in values)
+    print("  %8s list after first paint %.0f (%.0f–%.0f) n=%d, floor scan %.0f, ×floor %.2f"
+          % (size, statistics.median(after), after[0], after[-1], len(after), floor, statistics.median(after) / floor))
+LIST
 } | tee "$out/summary.txt"
