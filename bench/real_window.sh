@@ -190,10 +190,16 @@ rows = {}
 for line in open(sys.argv[1]):
     f = line.split()
     if len(f) >= 10 and float(f[2]) >= 0:
-        rows.setdefault(f[0], []).append((float(f[2]) - float(f[3]), float(f[9])))
+        rows.setdefault(f[0], []).append((float(f[2]) - float(f[3]), float(f[9]), float(f[2])))
 for size, values in rows.items():
     after = sorted(v[0] for v in values)
     floor = statistics.median(v[1] for v in values)
+    last = statistics.median(v[2] for v in values)
+    if last < 800:
+        # The last paint is the click's own: the list was there before it.
+        print("  %8s the whole list was there before the click 0.7 s after the start (floor scan %.0f)"
+              % (size, floor))
+        continue
     print("  %8s list after first paint %.0f (%.0f–%.0f) n=%d, floor scan %.0f, ×floor %.2f"
           % (size, statistics.median(after), after[0], after[-1], len(after), floor, statistics.median(after) / floor))
 LIST
