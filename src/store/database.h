@@ -99,8 +99,6 @@ public:
     std::optional<std::vector<EntryRow>> read_entry_list(const QString& pattern, qint64 project_id);
     // The same for the whole list, read straight into the blocks the window holds it in.
     std::optional<EntryList> read_whole_entry_list();
-    // Whether the last whole list was read in two halves at once (a long list; for the tests).
-    bool read_in_halves() const { return read_in_halves_; }
     // The start of entries(): every entry of the day `from` (a stored date) and later, and at least `at_least`
     // entries, newest first. Costs what it reads, not the length of the list.
     std::vector<EntryRow> newest_entries(const QString& from, std::size_t at_least);
@@ -158,7 +156,6 @@ private:
     sql::Connection connection_;
     const Clock& clock_;
     bool entry_ids_are_row_ids_ = true; // an inserted entry's id is the row id SQLite reports
-    bool read_in_halves_ = false;
     // Normalised VAT number → the first client by id with it, as of data version vat_index_version_; kept up
     // to date with this connection's own new clients, dropped on any other change of a VAT number.
     std::optional<QHash<QString, qint64>> vat_index_;

@@ -13,12 +13,10 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -109,20 +107,6 @@ public:
         return senders_.emplace(number, std::move(known))->second.sender;
     }
 
-    // For each sender of `other` that this one holds as well (the same types and bytes): the other's value and
-    // this one's, so that rows read by another reader can be given the shared one.
-    std::vector<std::pair<const EntrySender*, SharedValue<EntrySender>>> same_in(const SenderInterner& other) const {
-        std::vector<std::pair<const EntrySender*, SharedValue<EntrySender>>> same;
-        for (const auto& [number, theirs] : other.senders_) {
-            const auto [first, last] = senders_.equal_range(number);
-            for (auto ours = first; ours != last; ++ours) {
-                if (ours->second.types_and_bytes_equal(theirs))
-                    same.emplace_back(&*theirs.sender, ours->second.sender);
-            }
-        }
-        return same;
-    }
-
 private:
     struct Known {
         int types[4] = {};
@@ -131,13 +115,6 @@ private:
         bool is(const int (&other_types)[4], const std::string_view (&other_bytes)[4]) const {
             for (int at = 0; at < 4; ++at) {
                 if (types[at] != other_types[at] || bytes[at] != other_bytes[at])
-                    return false;
-            }
-            return true;
-        }
-        bool types_and_bytes_equal(const Known& other) const {
-            for (int at = 0; at < 4; ++at) {
-                if (types[at] != other.types[at] || bytes[at] != other.bytes[at])
                     return false;
             }
             return true;
@@ -188,31 +165,9 @@ public:
         entry.sender = senders_.get(row, column.sender);
     }
 
-    // Gives the rows being filled in `list` (its first `count`) that hold a sender of `other` this reader's
-    // equal one, where it has one.
-    void share_senders_of(const EntryReader& other, EntryList& list, std::size_t count) const {
-        const auto same = senders_.same_in(other.senders_);
-        if (same.empty())
-            return;
-        for (std::size_t place = 0; place < count; ++place) {
-            EntryRow& row = list.row_to_fill(place);
-            if (!row.sender)
-                continue;
-            for (const auto& [theirs, ours] : same) {
-                if (&*row.sender == theirs) {
-                    row.sender = ours;
-                    break;
-                }
-            }
-        }
-    }
-
 private:
     SenderInterner senders_;
 };
-
-// Long lists are read in two halves at once, on two connections: from this many entries on.
-constexpr std::size_t READ_IN_HALVES_FROM = 50000;
 
 } // namespace
 
@@ -387,7 +342,6 @@ std::optional<std::vector<EntryRow>> Database::read_entry_list(const QString& pa
 }
 
 std::optional<EntryList> Database::read_whole_entry_list() {
-    read_in_halves_ = false;
     EntryList list;
     if (!read_listed(QString(), 0, &list))
         return std::nullopt;
@@ -486,103 +440,38 @@ std::optional<std::vector<EntryRow>> Database::read_listed(const QString& patter
     std::vector<std::pair<std::size_t, std::size_t>> gathered; // (place in the list, index in rows)
     std::size_t read_count = 0;
     EntryReader reader;
-    // Reads the rows a statement gives into their places; false when the joined query must read them instead.
-    // With the whole list, each row goes to a place of its own, so two of these can run at once.
-    const auto read_rows = [&](sql::Statement& statement, EntryReader& with, std::size_t& count) {
-        const sql::Statement& row = statement;
-        const EntryColumns columns(row);
-        while (statement.step()) {
-            if (!row.is_integer(columns.id) || !row.is_integer(columns.project) ||
-                !(row.is_null(columns.customer) || row.is_integer(columns.customer)))
-                return false;
-            const qint64 id = row.integer(columns.id);
-            if (offset(id) >= place_of.size() || place_of[offset(id)] == NO_PLACE)
-                return false;
-            const std::size_t place = place_of[offset(id)];
-            ++count;
-
-            // The joined list leaves out an entry whose category no longer exists.
-            const auto category = categories.find(row.integer(columns.project));
-            if (category == categories.end())
-                continue;
-            EntryRow* entry = nullptr;
-            if (whole) {
-                entry = &whole->row_to_fill(place);
-            } else if (everything) {
-                entry = &rows[place];
-            } else {
-                gathered.emplace_back(place, rows.size());
-                entry = &rows.emplace_back();
-            }
-            with.read(*entry, row, columns);
-            entry->category = category->second;
-            if (const std::optional<qint64> customer = entry->customer_id()) {
-                const auto client = clients.find(*customer);
-                if (client != clients.end())
-                    entry->client = client->second;
-            }
-        }
-        return true;
-    };
-    const auto write_ahead_log = [this] {
-        auto mode = connection_.prepare("PRAGMA journal_mode");
-        return !mode->step() || mode->text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-    };
-    if (whole && listed >= READ_IN_HALVES_FROM && entry_ids_are_row_ids_ && snapshot.began() && !write_ahead_log()) {
-        // Two halves by id, the second read on a connection of its own on another thread. It sees what this
-        // one sees: this connection holds its read lock from before the ids were read until after both halves,
-        // and in the store's rollback journal no commit can land while a reader holds one (a log file would
-        // let one land, hence none with it). Without the second reader (the file taken for a commit that waits
-        // for this one, a file SQLite cannot open again), this thread reads both halves.
-        const qint64 middle = lowest + (highest - lowest) / 2;
-        const QString file = connection_.file_path();
-        enum class Half { unread, read, gave_up, failed };
-        Half other = Half::unread;
-        EntryReader other_reader;
-        std::size_t other_count = 0;
-        std::thread second([&] {
-            bool reading = false;
-            try {
-                sql::Connection connection(file, sql::Connection::ReadOnly{});
-                // A commit waiting for this reader's lock must not wait for the second one too.
-                connection.set_busy_timeout(std::chrono::milliseconds(0));
-                const sql::ReadSnapshot second_snapshot(connection);
-                // Takes the read lock (or fails at once).
-                connection.prepare("SELECT COUNT(*) FROM sqlite_master")->step();
-                reading = true;
-                auto statement = connection.prepare(every_entry + " WHERE e.id > ?");
-                statement->bind_at(1, middle);
-                other = read_rows(*statement, other_reader, other_count) ? Half::read : Half::gave_up;
-            } catch (...) {
-                other = reading ? Half::failed : Half::unread;
-            }
-        });
-        struct Joined {
-            std::thread& thread;
-            ~Joined() {
-                if (thread.joinable())
-                    thread.join();
-            }
-        } joined{second};
-        auto first = connection_.prepare(every_entry + " WHERE e.id <= ?");
-        first->bind_at(1, middle);
-        const bool first_read = read_rows(*first, reader, read_count);
-        second.join();
-        if (!first_read || other == Half::gave_up || other == Half::failed)
+    const sql::Statement& row = *query;
+    const EntryColumns columns(row);
+    while (query->step()) {
+        if (!row.is_integer(columns.id) || !row.is_integer(columns.project) ||
+            !(row.is_null(columns.customer) || row.is_integer(columns.customer)))
             return std::nullopt;
-        if (other == Half::read) {
-            read_in_halves_ = true;
-            read_count += other_count;
-            // One shared value for each sender, as when one reader read them all.
-            reader.share_senders_of(other_reader, *whole, listed);
+        const qint64 id = row.integer(columns.id);
+        if (offset(id) >= place_of.size() || place_of[offset(id)] == NO_PLACE)
+            return std::nullopt;
+        const std::size_t place = place_of[offset(id)];
+        ++read_count;
+
+        // The joined list leaves out an entry whose category no longer exists.
+        const auto category = categories.find(row.integer(columns.project));
+        if (category == categories.end())
+            continue;
+        EntryRow* entry = nullptr;
+        if (whole) {
+            entry = &whole->row_to_fill(place);
+        } else if (everything) {
+            entry = &rows[place];
         } else {
-            auto rest = connection_.prepare(every_entry + " WHERE e.id > ?");
-            rest->bind_at(1, middle);
-            if (!read_rows(*rest, reader, read_count))
-                return std::nullopt;
+            gathered.emplace_back(place, rows.size());
+            entry = &rows.emplace_back();
         }
-    } else if (!read_rows(*query, reader, read_count)) {
-        return std::nullopt;
+        reader.read(*entry, row, columns);
+        entry->category = category->second;
+        if (const std::optional<qint64> customer = entry->customer_id()) {
+            const auto client = clients.find(*customer);
+            if (client != clients.end())
+                entry->client = client->second;
+        }
     }
     if (everything && read_count != listed)
         return std::nullopt;

@@ -202,11 +202,6 @@ Query::~Query() {
 Connection::Connection(const QString& path, std::chrono::milliseconds busy_timeout)
     : Connection(path, busy_timeout, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {}
 
-QString Connection::file_path() const {
-    const char* file = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
-    return file ? QString::fromUtf8(file) : QString();
-}
-
 Connection::Connection(const QString& path, ReadOnly) : Connection(path, DEFAULT_BUSY_TIMEOUT, SQLITE_OPEN_READONLY) {}
 
 Connection::Connection(const QString& path, std::chrono::milliseconds busy_timeout, int flags)

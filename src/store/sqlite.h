@@ -108,8 +108,6 @@ public:
     // A routine that waits for other programs in steps of its own (and tells the user meanwhile) sets 0.
     void set_busy_timeout(std::chrono::milliseconds timeout);
     sqlite3* handle() const { return db_; }
-    // The file of the main database, as SQLite names it (empty for a database in memory).
-    QString file_path() const;
     [[noreturn]] void fail(int result) const;
 
 private:
@@ -146,8 +144,6 @@ public:
     ~ReadSnapshot();
     ReadSnapshot(const ReadSnapshot&) = delete;
     ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-    // Whether this snapshot began the transaction (the connection was not inside one).
-    bool began() const { return own_; }
 
 private:
     Connection& connection_;

@@ -18,7 +18,6 @@
 #include <functional>
 #include <future>
 #include <map>
-#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -334,89 +333,6 @@ private Q_SLOTS:
                 QVERIFY2(sender(one) != sender(other), one);
             QCOMPARE(*sender("ab|c")->company, u"c"_s);
             QCOMPARE(*sender("a|bc")->company, u"bc"_s);
-        }
-    }
-
-    // A long list is read in two halves at once, on two connections: exactly what the joined query gives, with one
-    // shared value for each sender whichever half read it; not in halves where the second connection could see
-    // another state (inside a write transaction of this connection, in a store with a write-ahead log).
-    void long_list_read_in_halves_data() {
-        QTest::addColumn<QString>("store");
-        QTest::addColumn<bool>("halves");
-        QTest::newRow("rollback journal") << u"DELETE"_s << true;
-        QTest::newRow("write-ahead log") << u"WAL"_s << false;
-    }
-    void long_list_read_in_halves() {
-        QFETCH(QString, store);
-        QFETCH(bool, halves);
-        QTemporaryDir folder;
-        qputenv("LOCALAPPDATA", folder.path().toUtf8());
-        FixedClock clock;
-        Database db(db_path(), clock);
-        {
-            sql::Connection raw(db_path());
-            fill(raw);
-            raw.exec(("PRAGMA journal_mode = " + store).toUtf8().constData());
-            // Sixty thousand more over both halves: senders that differ only in a value's type or in where a
-            // column ends (spread over every id), entries of a client and of a category that are gone, odd
-            // moments, billed ones.
-            raw.exec("INSERT INTO projects (id, name, color) VALUES (9, 'Weg', '#000000');"
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
-                     " INSERT INTO entries (project_id, work_date, start_time, end_time, description, billable,"
-                     " created_at, customer_id, billit_order_id, billed_at, mobile_source_id, mobile_employee,"
-                     " mobile_company, mobile_employee_role, mobile_employee_number)"
-                     " SELECT CASE i % 13 WHEN 0 THEN 9 ELSE 1 + i % 3 END,"
-                     " printf('20%02d-%02d-%02d', 20 + i % 6, 1 + i % 12, 1 + i % 28),"
-                     " printf('%02d:%02d', i % 24, i % 60), printf('%02d:%02d', (i + 1) % 24, i % 60),"
-                     " 'rij ' || i, i % 2, CASE i % 7 WHEN 0 THEN 'c' || i ELSE '2024-06-05T10:15:42' END,"
-                     " CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN 99 ELSE 1 + i % 3 END,"
-                     " CASE WHEN i % 11 = 0 THEN 800 + i END, CASE WHEN i % 11 = 0 THEN '2024-07-01T08:00:00' END,"
-                     " CASE WHEN i % 4 = 0 THEN 'm-' || i END,"
-                     " CASE i % 4 WHEN 0 THEN CASE i % 3 WHEN 0 THEN 'ab' WHEN 1 THEN 'a' ELSE 'Jan' END END,"
-                     " CASE i % 4 WHEN 0 THEN CASE i % 3 WHEN 0 THEN 'c' WHEN 1 THEN 'bc' ELSE '' END END,"
-                     " NULL,"
-                     " CASE i % 4 WHEN 0 THEN CASE i % 9 WHEN 2 THEN x'34373131' WHEN 5 THEN '4711' END END"
-                     " FROM n;"
-                     "DELETE FROM projects WHERE id = 9");
-        }
-        const std::optional<EntryList> list = db.read_whole_entry_list();
-        QVERIFY(list);
-        QCOMPARE(db.read_in_halves(), halves);
-        const QStringList expected = joined_query(QString(), 0);
-        QVERIFY(expected.size() > 55000);
-        QCOMPARE(lines(*list), expected);
-        // Every row with the same four sender values (and value types) holds the same one, and no other does.
-        std::map<QString, std::set<const EntrySender*>> senders;
-        std::set<const EntrySender*> every;
-        for (const EntryRow& row : *list) {
-            if (!row.sender)
-                continue;
-            const auto typed = [](const std::optional<QString>& text) { return text ? u"'"_s + *text : u"-"_s; };
-            // The number was written as bytes for the ninth rows from 2 on (see the insert above).
-            const QString source = row.mobile_source_id().value_or(QString());
-            const bool bytes = source.startsWith(u"m-"_s) && source.mid(2).toLongLong() % 9 == 2;
-            const QString key = typed(row.mobile_employee()) + u'|' + typed(row.mobile_company()) + u'|' +
-                                typed(row.mobile_employee_role()) + u'|' + typed(row.mobile_employee_number()) +
-                                (bytes ? u"|bytes"_s : u""_s);
-            senders[key].insert(row.sender.get());
-            every.insert(row.sender.get());
-        }
-        QVERIFY(senders.size() >= 7);
-        for (const auto& [key, shared] : senders)
-            QVERIFY2(shared.size() == 1, qPrintable(key));
-        QCOMPARE(every.size(), senders.size());
-
-        // Inside a write transaction of this connection the list holds what it wrote, which a second
-        // connection would not see: one reader.
-        {
-            sql::Transaction writing(db.connection());
-            db.connection().exec("INSERT INTO entries (project_id, work_date, start_time, end_time, description,"
-                                 " created_at) VALUES (1, '2030-01-01', '09:00', '10:00', 'not yet committed', 'c')");
-            const std::optional<EntryList> inside = db.read_whole_entry_list();
-            QVERIFY(inside);
-            QVERIFY(!db.read_in_halves());
-            QCOMPARE(inside->size(), list->size() + 1);
-            QCOMPARE(inside->front().description(), u"not yet committed"_s);
         }
     }
 
