@@ -71,15 +71,27 @@ for size in "${sizes[@]}"; do
     [ -f "$out/stores/s$size.db" ] || python3 "$tools/gen_store.py" "$out/stores/s$size.db" "$size"
 done
 
+# A private data folder DIR holding a copy of STORE; and a command run with DIR as its home and data folders.
+fresh_data() { rm -rf "$1"; mkdir -p "$1/VedoRask" "$1/run"; chmod 700 "$1/run"; cp "$2" "$1/VedoRask/vedo_rask.db"; }
+with_data() {
+    local d=$1
+    shift
+    env HOME="$d" LOCALAPPDATA="$d" XDG_CONFIG_HOME="$d" XDG_DATA_HOME="$d" XDG_RUNTIME_DIR="$d/run" \
+        QT_QPA_PLATFORM=xcb "$@"
+}
+# Starts the program in the background on a fresh copy of STORE in DIR; its pid in `started`.
+start_on_copy() {
+    fresh_data "$1" "$2"
+    with_data "$1" "$app" >/dev/null 2>&1 &
+    started=$!
+}
+
 # The probe's screen places are those of a window at 0,0. The window opens centred on the screen, so each place
 # moves by where it opened (dialogs open centred on the window, so theirs move alike); the sidebar has the week
 # between the entries and the reports, so Rapporten and Inkomende uren are one item lower than the probe has them.
 origin_data="$out/scratch/origin"
-rm -rf "$origin_data"; mkdir -p "$origin_data/VedoRask" "$origin_data/run"; chmod 700 "$origin_data/run"
-cp "$out/stores/s${sizes[0]}.db" "$origin_data/VedoRask/vedo_rask.db"
-env HOME="$origin_data" LOCALAPPDATA="$origin_data" XDG_CONFIG_HOME="$origin_data" XDG_DATA_HOME="$origin_data" \
-    XDG_RUNTIME_DIR="$origin_data/run" QT_QPA_PLATFORM=xcb "$app" >/dev/null 2>&1 &
-origin_app=$!
+start_on_copy "$origin_data" "$out/stores/s${sizes[0]}.db"
+origin_app=$started
 origin=""
 for _ in $(seq 1 100); do
     for window in $(xdotool search --onlyvisible --name '^Tavimosto$' 2>/dev/null); do
@@ -148,11 +160,8 @@ read -r ox oy <<<"$origin"
         # One folder for every round, after an uncounted start that made the day's backup (as a user's second
         # start of the day).
         list_data="$out/scratch/list-$size"
-        rm -rf "$list_data"; mkdir -p "$list_data/VedoRask" "$list_data/run"; chmod 700 "$list_data/run"
-        cp "$out/stores/s$size.db" "$list_data/VedoRask/vedo_rask.db"
-        env HOME="$list_data" LOCALAPPDATA="$list_data" XDG_CONFIG_HOME="$list_data" XDG_DATA_HOME="$list_data" \
-            XDG_RUNTIME_DIR="$list_data/run" QT_QPA_PLATFORM=xcb "$app" >/dev/null 2>&1 &
-        warm=$!
+        start_on_copy "$list_data" "$out/stores/s$size.db"
+        warm=$started
         backups="$list_data/VedoRask/backups"
         for _ in $(seq 1 1200); do
             [ -f "$backups/made-backups.tsv" ] && ! ls "$backups"/*.part* >/dev/null 2>&1 && break
@@ -163,9 +172,7 @@ read -r ox oy <<<"$origin"
         for r in $(seq 1 "$rounds"); do
             (sleep 0.7; xdotool mousemove $((ox + 90)) $((oy + 162)) click 1) &
             clicker=$!
-            line=$(env HOME="$list_data" LOCALAPPDATA="$list_data" XDG_CONFIG_HOME="$list_data" \
-                XDG_DATA_HOME="$list_data" XDG_RUNTIME_DIR="$list_data/run" QT_QPA_PLATFORM=xcb \
-                "$tools/xdprobe" startup 3000 120000 -- "$app" 2>/dev/null)
+            line=$(with_data "$list_data" "$tools/xdprobe" startup 3000 120000 -- "$app" 2>/dev/null)
             wait "$clicker" 2>/dev/null || true
             echo "$size $r $line $("$tools/floor_scan" "$out/stores/s$size.db" 3)"
         done
