@@ -266,7 +266,8 @@ void EntriesView::refresh_entries(const std::shared_ptr<const EntryList>& all_en
                                       : T(QStringLiteral("Nog geen registraties"), QStringLiteral("No entries yet")));
     const bool searched = !search.isEmpty() || project_id.has_value();
     if (all_entries_) {
-        std::optional<std::vector<std::uint32_t>> found;
+        // The places a search found are shared by the table and the kept searches.
+        std::shared_ptr<const std::vector<std::uint32_t>> found;
         if (searched) {
             const auto same = std::find_if(found_.rbegin(), found_.rend(), [&](const FoundEntries& kept) {
                 return kept.project_id == project_id && kept.search == search;
@@ -282,13 +283,14 @@ void EntriesView::refresh_entries(const std::shared_ptr<const EntryList>& all_en
                 const std::vector<std::uint32_t>* within = nullptr;
                 for (auto kept = found_.rbegin(); kept != found_.rend() && !within; ++kept) {
                     if (kept->project_id == project_id && narrows_search(kept->search, search))
-                        within = &kept->places;
+                        within = kept->places.get();
                 }
-                found = find_entries(*all_entries_, search, project_id, within);
-                if (found) {
+                if (std::optional<std::vector<std::uint32_t>> places =
+                        find_entries(*all_entries_, search, project_id, within)) {
+                    found = std::make_shared<const std::vector<std::uint32_t>>(std::move(*places));
                     if (found_.size() == KEPT_SEARCHES)
                         found_.erase(found_.begin());
-                    found_.push_back(FoundEntries{search, project_id, *found, std::nullopt});
+                    found_.push_back(FoundEntries{search, project_id, found, std::nullopt});
                 }
             }
         }
@@ -300,29 +302,29 @@ void EntriesView::refresh_entries(const std::shared_ptr<const EntryList>& all_en
                 } else {
                     FoundEntries& kept = found_.back();
                     if (!kept.totals)
-                        kept.totals = entry_totals(*all_entries_, &*found);
+                        kept.totals = entry_totals(*all_entries_, found.get());
                     show_totals(*kept.totals);
                 }
                 table_->fill(all_entries_, std::move(found));
                 return;
             }
-            std::vector<std::uint32_t> shown;
+            auto shown = std::make_shared<std::vector<std::uint32_t>>();
             if (found) {
                 std::size_t next = 0;
                 all_entries_->each_at(*found, [&](const EntryRow& entry) {
                     if (entry_filter_.takes(entry))
-                        shown.push_back((*found)[next]);
+                        shown->push_back((*found)[next]);
                     ++next;
                 });
             } else {
                 std::uint32_t at = 0;
                 for (const EntryRow& entry : *all_entries_) {
                     if (entry_filter_.takes(entry))
-                        shown.push_back(at);
+                        shown->push_back(at);
                     ++at;
                 }
             }
-            show_totals(entry_totals(*all_entries_, &shown));
+            show_totals(entry_totals(*all_entries_, shown.get()));
             table_->fill(all_entries_, std::move(shown));
             return;
         }

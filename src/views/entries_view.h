@@ -90,7 +90,7 @@ private:
     struct FoundEntries {
         QString search;
         std::optional<qint64> project_id;
-        std::vector<std::uint32_t> places;
+        std::shared_ptr<const std::vector<std::uint32_t>> places;
         std::optional<EntryTotals> totals; // of every place, once asked
     };
     static constexpr std::size_t KEPT_SEARCHES = 12;

@@ -42,7 +42,7 @@ constexpr int MINIMUM_COLUMN_WIDTH = 50;
 } // namespace
 
 void EntryTableModel::set_entries(std::shared_ptr<const EntryList> entries,
-                                  std::optional<std::vector<std::uint32_t>> shown) {
+                                  std::shared_ptr<const std::vector<std::uint32_t>> shown) {
     beginResetModel();
     entries_ = std::move(entries);
     shown_ = std::move(shown);
@@ -137,7 +137,7 @@ void EntryTable::fill(std::vector<EntryRow> entries) {
     model_->set_entries(std::make_shared<const EntryList>(std::move(entries)));
 }
 
-void EntryTable::fill(std::shared_ptr<const EntryList> entries, std::optional<std::vector<std::uint32_t>> shown) {
+void EntryTable::fill(std::shared_ptr<const EntryList> entries, std::shared_ptr<const std::vector<std::uint32_t>> shown) {
     model_->set_entries(std::move(entries), std::move(shown));
 }
 

@@ -22,10 +22,11 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Replaces every row; no row stays selected. The list may be shared with other views. With `shown`, the
-    // rows are those places in the list, in that order; without, the whole list.
+    // Replaces every row; no row stays selected. The list may be shared with other views, and the places
+    // with the search that found them. With `shown`, the rows are those places in the list, in that order;
+    // without, the whole list.
     void set_entries(std::shared_ptr<const EntryList> entries,
-                     std::optional<std::vector<std::uint32_t>> shown = std::nullopt);
+                     std::shared_ptr<const std::vector<std::uint32_t>> shown = nullptr);
     // The entry of a row (0 ≤ row < rowCount()).
     const EntryRow& entry(int row) const {
         const auto at = static_cast<std::size_t>(row);
@@ -42,7 +43,7 @@ public:
 
 private:
     std::shared_ptr<const EntryList> entries_ = std::make_shared<const EntryList>();
-    std::optional<std::vector<std::uint32_t>> shown_;
+    std::shared_ptr<const std::vector<std::uint32_t>> shown_;
 };
 
 // The table of entries shown in the entries view and on the dashboard: eight columns, the three text
@@ -55,7 +56,7 @@ public:
     explicit EntryTable(QWidget* parent = nullptr);
 
     void fill(std::vector<EntryRow> entries);
-    void fill(std::shared_ptr<const EntryList> entries, std::optional<std::vector<std::uint32_t>> shown = std::nullopt);
+    void fill(std::shared_ptr<const EntryList> entries, std::shared_ptr<const std::vector<std::uint32_t>> shown = nullptr);
     // The id of the selected row's entry, or nothing without a selection.
     std::optional<qint64> selected_id() const;
     // Selects the row of the entry with this id (when listed).
