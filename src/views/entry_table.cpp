@@ -137,7 +137,8 @@ void EntryTable::fill(std::vector<EntryRow> entries) {
     model_->set_entries(std::make_shared<const EntryList>(std::move(entries)));
 }
 
-void EntryTable::fill(std::shared_ptr<const EntryList> entries, std::shared_ptr<const std::vector<std::uint32_t>> shown) {
+void EntryTable::fill(std::shared_ptr<const EntryList> entries,
+                      std::shared_ptr<const std::vector<std::uint32_t>> shown) {
     model_->set_entries(std::move(entries), std::move(shown));
 }
 

@@ -56,7 +56,8 @@ public:
     explicit EntryTable(QWidget* parent = nullptr);
 
     void fill(std::vector<EntryRow> entries);
-    void fill(std::shared_ptr<const EntryList> entries, std::shared_ptr<const std::vector<std::uint32_t>> shown = nullptr);
+    void fill(std::shared_ptr<const EntryList> entries,
+              std::shared_ptr<const std::vector<std::uint32_t>> shown = nullptr);
     // The id of the selected row's entry, or nothing without a selection.
     std::optional<qint64> selected_id() const;
     // Selects the row of the entry with this id (when listed).
