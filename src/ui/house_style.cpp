@@ -15,8 +15,8 @@ public:
     HouseStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
-        // Without an option the icon depends on nothing but its kind (the widget is not looked at; the layout
-        // direction is the program's, which does not change).
+        // Without an option the icon depends on nothing but its kind: it is made without the widget, so the one
+        // kept serves every widget, and the layout direction is the program's, which does not change.
         if (option != nullptr)
             return QProxyStyle::standardIcon(icon, option, widget);
         {
@@ -26,7 +26,7 @@ public:
                 return kept->second;
         }
         // The file dialog asks from its file-reading thread as well, hence the lock (not held while making one).
-        const QIcon made = QProxyStyle::standardIcon(icon, nullptr, widget);
+        const QIcon made = QProxyStyle::standardIcon(icon, nullptr, nullptr);
         const std::lock_guard lock(mutex_);
         return icons_.emplace(icon, made).first->second;
     }
